@@ -1,0 +1,111 @@
+#pragma once
+// The unit of behaviour: a C++ class deriving from Component, with lifecycle hooks.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/message.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace platform {
+
+class Collider;
+struct Collision;
+class TypeInfo;
+
+/// Which per-frame hooks a class overrides; the scene skips the rest.
+enum HookBits : uint32_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookOnGUI = 8 };
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *go_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    bool enabled() const { return enabled_; }
+    /// Takes effect at once; enabling an unstarted component lets it start.
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    const TypeInfo* typeInfo() const { return type_; }
+
+    // Lifecycle hooks. Declare overrides public.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnJointBreak(float breakForce) {}
+    virtual void OnParticleCollision(GameObject& other) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    /// After a clone copied the described fields from `original` (extra state to copy).
+    virtual void OnCloned(const Component& original) {}
+
+    /// Runs synchronously to the first wait; lives until it ends, this component is destroyed
+    /// or its object deactivated. Disabling does not stop it.
+    RoutineHandle StartCoroutine(Routine routine);
+    /// A routine registered by name for this class, with no argument or one number.
+    RoutineHandle StartCoroutine(std::string_view name);
+    RoutineHandle StartCoroutine(std::string_view name, float arg);
+    void StopAllCoroutines();
+    /// Calls the named method after `seconds` of game time, even on an inactive object.
+    void Invoke(std::string_view method, float seconds);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    void BroadcastMessage(std::string_view name, const MessageArg& arg = {}) const;
+    void SendMessage(std::string_view name, const MessageArg& arg = {}) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    template <class T> friend class TypeBuilder;
+    GameObject* go_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    uint64_t order_ = 0;
+    uint32_t hooks_ = ~0u;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+};
+
+namespace detail {
+template <class T>
+constexpr uint32_t hookBits() {
+    uint32_t bits = 0;
+    if constexpr (!requires { &T::Update; } || !std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kHookUpdate;
+    if constexpr (!requires { &T::FixedUpdate; } || !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
+    if constexpr (!requires { &T::LateUpdate; } || !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
+    if constexpr (!requires { &T::OnGUI; } || !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) bits |= kHookOnGUI;
+    return bits;
+}
+}  // namespace detail
+
+}  // namespace platform

@@ -1,0 +1,345 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+Scene::Scene(std::string name, bool runsHooks) : name_(std::move(name)), runsHooks_(runsHooks) {}
+
+Scene::~Scene() {
+    // Objects go first: their components unregister from the services in OnDisable / OnDestroy.
+    while (!roots_.empty()) destroyObjectNow(*roots_.back());
+    objects_.clear();
+    components_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
+    services_.clear();
+}
+
+Scene* Scene::active() {
+    Engine* e = Engine::current();
+    return e ? e->activeScene() : nullptr;
+}
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = go.get();
+    objects_.push_back(std::move(go));
+    roots_.push_back(raw);
+    if (parent) raw->transform().SetParent(parent, false);
+    raw->refreshActiveInHierarchy();
+    if (staging()) batchMade_.push_back(raw);
+    bumpStructure();
+    return raw;
+}
+
+Scene::Batch::Batch(Scene& s) : s_(s) { ++s_.batchDepth_; }
+
+Scene::Batch::~Batch() {
+    if (--s_.batchDepth_ > 0) return;
+    if (!s_.runsHooks_) { s_.batchMade_.clear(); return; }
+    std::vector<GameObject*> made;
+    made.swap(s_.batchMade_);
+    // Every object of the batch exists before the first Awake; awakes first, then enables.
+    std::vector<Component*> toAwake;
+    for (GameObject* go : made) {
+        if (!go->activeInHierarchy() || go->isDestroying()) continue;
+        for (auto& c : go->components_) if (!c->awoken_) toAwake.push_back(c.get());
+    }
+    std::vector<Ref<Component>> refs(toAwake.begin(), toAwake.end());
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || c->awoken_ || c->isDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || c->isDestroying() || !c->awoken_) continue;
+        if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->enableCalled_) s_.runEnable(*c);
+    }
+}
+
+void Scene::registerComponent(Component* c) {
+    static uint64_t order = 0;
+    c->order_ = ++order;
+    components_.push_back(c);
+}
+
+void Scene::runEnable(Component& c) {
+    if (c.enableCalled_) return;
+    c.enableCalled_ = true;
+    c.OnEnable();
+    if (!c.started_ && !c.startQueued_ && !c.isDestroying()) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Scene::runDisable(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.OnDisable();
+}
+
+void Scene::activateSubtree(GameObject& root) {
+    if (!runsHooks_ || staging()) {
+        if (staging()) {
+            // Objects made earlier become active inside a batch: treat them as part of it.
+            std::vector<GameObject*> stack{&root};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                batchMade_.push_back(g);
+                for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+            }
+        }
+        return;
+    }
+    std::vector<Ref<Component>> list;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (!g->activeInHierarchy()) continue;
+        for (auto& c : g->components_) list.emplace_back(c.get());
+        auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (!c || c->awoken_ || c->isDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (c && c->awoken_ && !c->isDestroying() && c->enabled_ && c->gameObject().activeInHierarchy()) runEnable(*c);
+    }
+}
+
+void Scene::deactivateSubtree(GameObject& root) {
+    if (!runsHooks_) return;
+    std::vector<Ref<Component>> list;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components_) list.emplace_back(c.get());
+        for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+    }
+    Engine* e = Engine::current();
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (e) e->routines().StopAll(*c);  // deactivation ends routines for good
+        if (c->enableCalled_ && !c->gameObject().activeInHierarchy()) runDisable(*c);
+    }
+}
+
+void Scene::FlushStarts() {
+    if (!runsHooks_) return;
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->isDestroying()) continue;
+        if (!c->isActiveAndEnabled()) continue;  // requeued by its next enable
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void Scene::RunHook(uint32_t bit) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !(c->hooks_ & bit) || !c->started_ || !c->enabled_ || c->isDestroying() ||
+            !c->gameObject().activeInHierarchy())
+            continue;
+        switch (bit) {
+            case kHookUpdate: c->Update(); break;
+            case kHookFixedUpdate: c->FixedUpdate(); break;
+            case kHookLateUpdate: c->LateUpdate(); break;
+            case kHookOnGUI: c->OnGUI(); break;
+            default: break;
+        }
+    }
+}
+
+void Scene::RequestDestroy(Object* o) {
+    if (!o || o->destroying_) return;
+    o->destroying_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        // The subtree gets no further hooks either.
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->destroying_ = true;
+            for (auto& c : g->components_) c->destroying_ = true;
+            for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+        }
+    }
+    pendingDestroy_.emplace_back(o);
+}
+
+void Scene::AddDelayedDestroy(Object* o, float due) { delayedDestroy_.push_back({Ref<Object>(o), due}); }
+
+void Scene::DestroyNow(Object* o) {
+    if (!o) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) destroyObjectNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(*c);
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    GameObject& go = c.gameObject();
+    Ref<Component> keep(&c);
+    if (Engine* e = Engine::current()) {
+        e->routines().StopAll(c);
+        e->routines().CancelInvoke(c);
+    }
+    c.destroying_ = true;
+    if (runsHooks_ && c.awoken_) {
+        if (c.enableCalled_) runDisable(c);
+        c.OnDestroy();
+    }
+    if (!keep) return;  // removed by its own hooks
+    for (auto& slot : components_) if (slot == &c) { slot = nullptr; needsCompact_ = true; break; }
+    for (auto& slot : pendingStart_) if (slot == &c) slot = nullptr;
+    auto& list = go.components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &c) {
+            std::unique_ptr<Component> dead = std::move(*it);
+            list.erase(it);
+            dead->life_.reset();
+            break;
+        }
+    }
+}
+
+void Scene::destroyObjectNow(GameObject& go) {
+    Ref<GameObject> keep(&go);
+    go.destroying_ = true;
+    // Children first, last to first, so nothing reads a half-removed parent.
+    while (keep && !go.transform().children().empty())
+        destroyObjectNow(go.transform().children().back()->gameObject());
+    if (!keep) return;
+    while (!go.components_.empty()) {
+        Component* c = go.components_.back().get();
+        destroyComponentNow(*c);
+        if (!keep) return;
+    }
+    Transform& t = go.transform();
+    if (t.parent_) {
+        auto& sib = t.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        t.parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end());
+    }
+    for (auto& slot : batchMade_) if (slot == &go) slot = nullptr;
+    batchMade_.erase(std::remove(batchMade_.begin(), batchMade_.end(), nullptr), batchMade_.end());
+    bumpStructure();
+    for (auto& slot : objects_) {
+        if (slot.get() == &go) {
+            slot->life_.reset();
+            slot.reset();
+            needsCompact_ = true;
+            break;
+        }
+    }
+}
+
+void Scene::ProcessDestroys(bool) {
+    float now = Time::state().time;
+    for (auto& d : delayedDestroy_) {
+        if (d.target && d.due <= now) {
+            RequestDestroy(d.target.get());
+            d.target.reset();
+        }
+    }
+    std::erase_if(delayedDestroy_, [](const Delayed& d) { return !d.target; });
+    // Destroys requested by OnDestroy hooks run in the same pass.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> list;
+        list.swap(pendingDestroy_);
+        for (auto& r : list) DestroyNow(r.get());
+    }
+    compact();
+}
+
+void Scene::compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    std::erase(components_, nullptr);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view first = path.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name() != first || !r->activeInHierarchy()) continue;
+            Transform* t = r->transform().Find(path.substr(slash + 1));
+            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && o->name() == path) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> v;
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && o->tag() == tag) v.push_back(o.get());
+    return v;
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject& root) {
+    std::vector<std::unique_ptr<GameObject>> out;
+    for (auto& slot : objects_) if (slot.get() == &root) { out.push_back(std::move(slot)); needsCompact_ = true; break; }
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+    // The subtree's other objects move with it.
+    std::vector<GameObject*> stack;
+    for (Transform* ch : root.transform().children()) stack.push_back(&ch->gameObject());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& slot : objects_) if (slot.get() == g) { out.push_back(std::move(slot)); break; }
+        for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+    }
+    for (auto& g : out)
+        for (auto& c : g->components_)
+            for (auto& slot : components_) if (slot == c.get()) slot = nullptr;
+    compact();
+    return out;
+}
+
+void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
+    if (all.empty()) return;
+    GameObject* r = all.front().get();
+    for (auto& g : all) {
+        g->scene_ = this;
+        for (auto& c : g->components_) components_.push_back(c.get());
+        objects_.push_back(std::move(g));
+    }
+    roots_.push_back(r);
+    bumpStructure();
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/core/time.h"
+
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+TimeState g;
+}
+
+TimeState& Time::state() { return g; }
+float Time::deltaTime() { return g.inFixedStep ? g.fixedDeltaTime : g.deltaTime; }
+float Time::unscaledDeltaTime() { return g.unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return g.fixedDeltaTime; }
+void Time::setFixedDeltaTime(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) { Log::Warning("fixed delta time must be a positive number; kept"); return; }
+    g.fixedDeltaTime = dt;
+}
+float Time::time() { return g.inFixedStep ? g.fixedTime : g.time; }
+float Time::fixedTime() { return g.fixedTime; }
+float Time::unscaledTime() { return g.unscaledTime; }
+float Time::realtimeSinceStartup() { return static_cast<float>(g.realtime); }
+int Time::frameCount() { return g.frameCount; }
+float Time::timeScale() { return g.timeScale; }
+void Time::setTimeScale(float s) {
+    if (!(s >= 0.0f) || !std::isfinite(s)) { Log::Warning("time scale must be a number >= 0; kept"); return; }
+    g.timeScale = s;
+}
+
+}  // namespace platform

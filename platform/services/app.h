@@ -1,0 +1,45 @@
+#pragma once
+// Application services: quit request, opening web addresses, screen facts, platform queries.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class App {
+public:
+    /// Asks the app loop to stop at the end of the frame.
+    static void Quit();
+    /// True once Quit was called (the app loop reads it every frame).
+    static bool QuitRequested();
+    /// Forgets a quit request (tests, a loop that declined to stop).
+    static void ClearQuitRequest();
+
+    /// Opens an http or https address in the user's browser; logs and refuses anything else.
+    /// Returns true when the opener was started.
+    static bool OpenURL(std::string_view url);
+    /// True when OpenURL would pass url on: http(s), a host, no blanks, controls or shell metacharacters.
+    static bool IsOpenableURL(std::string_view url);
+    /// The program OpenURL starts with the address as its only argument (default "xdg-open", found on PATH).
+    static void SetURLOpener(std::string program);
+
+    /// Window width in pixels, as last set by the window layer.
+    static int ScreenWidth();
+    /// Window height in pixels, as last set by the window layer.
+    static int ScreenHeight();
+    /// Called by the window layer at creation and on every resize.
+    static void SetScreenSize(int width, int height);
+    /// Screen sleep time-out; the desktop build leaves the screen saver alone, so this does nothing.
+    static void SetScreenSleepTimeout(int seconds);
+    static constexpr int kNeverSleep = -1;  ///< time-out value meaning "never"
+
+    /// False: this build is the desktop one.
+    static bool IsAndroid();
+    /// False: the desktop build cannot see installed mobile packages.
+    static bool IsPackageInstalled(std::string_view package_id);
+    /// Whether the network counts as reachable (true unless set otherwise; tests turn it off).
+    static bool NetworkReachable();
+    /// Overrides NetworkReachable.
+    static void SetNetworkReachable(bool reachable);
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Decoding PNG and JPEG bytes (downloaded icons, cached files) into RGBA8 pixels.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// A decoded image, rows from the top, 4 bytes per pixel.
+struct Image {
+    int width = 0;                     ///< in pixels
+    int height = 0;                    ///< in pixels
+    std::vector<unsigned char> rgba;   ///< width × height × 4 bytes, R, G, B, A
+    std::string error;                 ///< empty when decoding succeeded
+    /// True when pixels are present.
+    bool ok() const { return error.empty() && width > 0 && height > 0; }
+};
+
+/// Largest side accepted, in pixels: bigger claims are refused before any pixel memory is taken.
+constexpr int kMaxImageSide = 8192;
+
+/// Decodes PNG or JPEG bytes; anything else, or a damaged file, gives an Image with error set.
+Image DecodeImage(std::span<const unsigned char> bytes);
+
+}  // namespace platform
