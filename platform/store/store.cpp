@@ -145,24 +145,36 @@ Store::OpenResult Store::OpenFile(const std::filesystem::path& file, std::string
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    std::string mode;
-    rc = QueryText(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK) return fail(rc, DbError(db_, rc));
-    if (mode != "wal") Log::Warning("Store: " + Quoted(file) + " runs in journal mode '" + mode + "', not WAL.");
-    // FULL: in WAL mode this syncs the log on every commit, so a returned write survives power loss.
-    if ((rc = QueryText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc, DbError(db_, rc));
-
+    // Everything that can condemn the file is checked before anything is written to it, so a
+    // file moved aside keeps exactly the bytes it had.
     std::string check;
     if ((rc = QueryText(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, DbError(db_, rc));
     if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
 
     std::string app_id;
     if ((rc = QueryText(db_, "PRAGMA application_id", &app_id)) != SQLITE_OK) return fail(rc, DbError(db_, rc));
+    if (app_id != "0" && app_id != std::to_string(kApplicationId)) {
+        return fail(SQLITE_NOTADB, "not a store file (application id " + app_id + ")");
+    }
+    std::string tables;
+    rc = QueryText(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", &tables);
+    if (rc != SQLITE_OK) return fail(rc, DbError(db_, rc));
+    if (tables != "0") {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return fail(SQLITE_CORRUPT, "unexpected table layout: " + DbError(db_, rc));
+    }
+
+    std::string mode;
+    rc = QueryText(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return fail(rc, DbError(db_, rc));
+    if (mode != "wal") Log::Warning("Store: " + Quoted(file) + " runs in journal mode '" + mode + "', not WAL.");
+    // FULL: in WAL mode this syncs the log on every commit, so a returned write survives power loss.
+    if ((rc = QueryText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc, DbError(db_, rc));
     if (app_id == "0") {
         rc = QueryText(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), nullptr);
         if (rc != SQLITE_OK) return fail(rc, DbError(db_, rc));
-    } else if (app_id != std::to_string(kApplicationId)) {
-        return fail(SQLITE_NOTADB, "not a store file (application id " + app_id + ")");
     }
 
     rc = QueryText(db_,

@@ -112,7 +112,7 @@ TEST_F(StoreTest, writing_the_value_a_key_holds_reaches_neither_observer_nor_dis
     store.SetInt("Slide", 1);
     const std::string log_before = ReadFile(dir_ / "store.sqlite-wal");
     for (int frame = 0; frame < 100; ++frame) store.SetInt("Slide", 1);
-    EXPECT_EQ(ReadFile(dir_ / "store.sqlite-wal"), log_before);
+    EXPECT_TRUE(ReadFile(dir_ / "store.sqlite-wal") == log_before) << "an unchanged value was written";
 
     store.SetInt("Slide", 2);
     store.SetInt("tutorial", 0);  // a new key is a change even when it equals the default
@@ -161,7 +161,7 @@ TEST_P(StoreDamageTest, a_damaged_file_is_kept_aside_with_a_message_naming_both_
 
     const auto copies = DamagedCopies(dir_);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(ReadFile(copies[0]), original);
+    EXPECT_TRUE(ReadFile(copies[0]) == original) << "the damaged file was changed";
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, file().string() + "'"));
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, copies[0].string()));
