@@ -11,6 +11,7 @@
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::AdvertEvent;
@@ -29,9 +30,8 @@ std::vector<std::string> Lines(const fs::path& path) {
 }
 
 TEST(Analytics, events_are_appended_with_a_time_and_the_exact_name) {
-    std::string pattern = (fs::temp_directory_path() / "ostrak-analytics-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = fs::path(pattern) / "nested";  // created on first use
+    ostrak_test::TempFolder folder("ostrak-analytics");
+    const fs::path dir = folder / "nested";  // created on first use
     platform::SetDataFolder(dir);
 
     Analytics::LogEvent("level_started_Play _3");
@@ -47,7 +47,6 @@ TEST(Analytics, events_are_appended_with_a_time_and_the_exact_name) {
     EXPECT_EQ(lines[1].substr(lines[1].find('\t') + 1), "two\\x0alines");
 
     platform::SetDataFolder({});
-    fs::remove_all(pattern);
 }
 
 TEST(Adverts, a_rewarded_video_completes_at_the_next_update_not_inside_the_call) {

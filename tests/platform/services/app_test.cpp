@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/store/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::App;
@@ -24,9 +25,6 @@ namespace {
 class OpenerProbe {
 public:
     OpenerProbe() {
-        std::string pattern = (fs::temp_directory_path() / "ostrak-opener-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
         script_ = dir_ / "opener";
         std::ofstream(script_) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"" << (dir_ / "out").string()
                                << ".tmp\"\nmv \"" << (dir_ / "out").string() << ".tmp\" \""
@@ -34,11 +32,7 @@ public:
         chmod(script_.c_str(), 0755);
         App::SetURLOpener(script_.string());
     }
-    ~OpenerProbe() {
-        App::SetURLOpener("xdg-open");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~OpenerProbe() { App::SetURLOpener("xdg-open"); }
     bool Ran() const { return fs::exists(dir_ / "out"); }
     // Waits for the probe to finish; the long limit only guards against a hang.
     std::string Output() const {
@@ -48,7 +42,8 @@ public:
     }
 
 private:
-    fs::path dir_;
+    ostrak_test::TempFolder folder_{"ostrak-opener"};
+    const fs::path dir_ = folder_.path();
     fs::path script_;
 };
 

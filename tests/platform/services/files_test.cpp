@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::Files;
@@ -22,17 +23,13 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ostrak-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(root_.empty());
         platform::SetDataFolder(root_ / "data");
     }
-    void TearDown() override {
-        platform::SetDataFolder({});
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    void TearDown() override { platform::SetDataFolder({}); }
+
+    ostrak_test::TempFolder folder_{"ostrak-files"};
+    const fs::path root_ = folder_.path();
 };
 
 TEST_F(FilesTest, bytes_written_are_read_back_whole) {

@@ -1,4 +1,5 @@
 #include "platform/services/http.h"
+#include "platform/store/temp_folder.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -134,22 +135,15 @@ bool WaitDone(const HttpOperation& op) {
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ostrak-http-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
     std::string FileUrl(const std::string& name, const std::string& contents) {
         std::ofstream(dir_ / name, std::ios::binary) << contents;
         return "file://" + (dir_ / name).string();
     }
 
     LoopbackServer server_;
-    fs::path dir_;
+    ostrak_test::TempFolder folder_{"ostrak-http"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(HttpTest, text_arrives_from_a_loopback_server) {

@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::LogCapture;
@@ -58,18 +59,11 @@ std::vector<fs::path> DamagedCopies(const fs::path& folder) {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ostrak-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
     fs::path file() const { return dir_ / Store::kFileName; }
 
-    fs::path dir_;
+    ostrak_test::TempFolder folder_{"ostrak-store"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(StoreTest, values_survive_closing_and_reopening) {
