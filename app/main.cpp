@@ -1,3 +1,50 @@
+// ostrak: the game in a window, or headless for tests and simulation.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
-int main() { std::puts("ostrak"); return 0; }
+#include "app/run.h"
+
+int main(int argc, char** argv) {
+    app::Options o;
+    CLI::App cli{"Ostrak: a physics tank combat game", "ostrak"};
+    cli.set_version_flag("--version", std::string("ostrak ") + OSTRAK_VERSION);
+    cli.add_flag("--windowed", o.windowed, "Open a window (default)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
+    cli.add_option("--size", o.size, "Window size WxH")->check([](const std::string& s) {
+        int w = 0, h = 0;
+        char x = 0;
+        return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
+                       w <= 16384 && h <= 16384
+                   ? std::string()
+                   : std::string("expected WxH, e.g. 1280x720");
+    });
+    cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, screenshots and logs");
+    cli.add_flag("--headless", o.headless, "No window: fixed frame time, as fast as the machine goes");
+    cli.add_option("--scene", o.scene, "Scene to start in: a name from assets/scenes or a file");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-dt", o.frameDt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--input", o.inputScript, "Input script (JSON timeline) to play")->check(CLI::ExistingFile);
+    cli.add_option("--input-type", o.inputType, "Control scheme 0..5 for trying schemes")->check(CLI::Range(0, 5));
+    cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of every frame to FILE");
+    cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", o.screenshotFile, "Write a PNG screenshot to FILE and exit");
+    cli.add_option("--at", o.screenshotAt, "Seconds into the run for --screenshot")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random generator");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "ostrak: %s (see --help)\n", e.what());
+        return 2;
+    }
+    return app::Run(o);
+}

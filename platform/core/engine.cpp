@@ -126,12 +126,10 @@ void Engine::switchScene() {
         old.reset();
     }
     fixedAccumulator_ = 0;
-    bool ok;
     {
         Scene::Batch batch(*scene_);
-        ok = build(*scene_);
+        build(*scene_);  // the builder reports its own errors
     }
-    if (!ok) Log::Error("scene '" + scene_->name() + "' was built with errors");
     for (auto& m : modules_) m->SceneSwitched(*scene_);
     for (GameObject* r : keep) r->BroadcastMessage("OnSceneLoaded");
 }

@@ -19,6 +19,7 @@ struct EngineOptions {
     bool fullscreen = false;
     std::string dataDir;         ///< user data folder; empty = the default
     uint64_t seed = 0x5eed;      ///< seed of the global random generator
+    int inputTypeOverride = -1;  ///< control scheme forced from the command line; -1 none
 };
 
 class Engine;

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the game from parsed command-line options.
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool windowed = false;
+    bool fullscreen = false;
+    std::string size = "1280x720";
+    bool mute = false;
+    std::string dataDir;
+    bool headless = false;
+    std::string scene;
+    double seconds = 0;           ///< 0: until quit
+    double frameDt = 1.0 / 60.0;  ///< headless frame time, s
+    std::string inputScript;
+    int inputType = -1;           ///< -1: the scene's own scheme
+    std::string traceFile;
+    int traceEvery = 1;
+    std::string screenshotFile;
+    double screenshotAt = 0;
+    uint64_t seed = 0x5eed;
+};
+
+/// Exit code: 0 done, 1 the scene or a data file failed, 2 bad arguments.
+int Run(const Options& o);
+
+}  // namespace app

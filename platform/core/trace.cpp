@@ -1,0 +1,43 @@
+#include "platform/core/trace.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace platform {
+
+namespace {
+struct TraceState {
+    bool enabled = false;
+    nlohmann::json events = nlohmann::json::array();
+    std::vector<std::pair<std::string, Trace::Reporter>> reporters;
+};
+TraceState& state() {
+    static TraceState s;
+    return s;
+}
+}  // namespace
+
+bool Trace::enabled() { return state().enabled; }
+void Trace::setEnabled(bool on) { state().enabled = on; }
+
+void Trace::Event(const nlohmann::json& event) {
+    if (state().enabled) state().events.push_back(event);
+}
+
+void Trace::AddReporter(std::string name, Reporter reporter) {
+    auto& r = state().reporters;
+    for (auto& e : r)
+        if (e.first == name) { e.second = std::move(reporter); return; }
+    r.emplace_back(std::move(name), std::move(reporter));
+}
+
+void Trace::Collect(nlohmann::json& frame) {
+    auto& s = state();
+    for (auto& [name, r] : s.reporters) r(frame);
+    frame["events"] = std::move(s.events);
+    s.events = nlohmann::json::array();
+}
+
+void Trace::DiscardEvents() { state().events = nlohmann::json::array(); }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// What a traced run records: per frame the reporters' sections and the events of that frame.
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+namespace platform {
+
+class Trace {
+public:
+    /// True while a trace is being written; reporters and events cost nothing otherwise.
+    static bool enabled();
+    static void setEnabled(bool on);
+    /// Adds an event to the current frame: {"kind": "shot", ...}.
+    static void Event(const nlohmann::json& event);
+    /// A reporter fills its part of each written frame (e.g. frame["tanks"] = [...]).
+    using Reporter = std::function<void(nlohmann::json& frame)>;
+    static void AddReporter(std::string name, Reporter reporter);
+    /// Fills a frame object with every reporter's section and moves the pending events into it.
+    static void Collect(nlohmann::json& frame);
+    /// Drops pending events (frames that are not written keep only the latest ones).
+    static void DiscardEvents();
+};
+
+}  // namespace platform

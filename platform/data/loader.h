@@ -1,0 +1,45 @@
+#pragma once
+// Scene and template files: parse, validate against the component registry, build.
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+class Scene;
+
+struct LoadError {
+    std::string file;     ///< the file as named to the loader
+    std::string path;     ///< JSON pointer of the offending value ("" for the whole file)
+    std::string message;  ///< what was expected or went wrong
+    /// "file: /json/path: message" on one line.
+    std::string text() const;
+};
+
+/// Runs on every loaded template and scene tree after all its objects exist and before any Awake
+/// (generators of running gear and turrets hook in here).
+using TreeProcessor = std::function<void(GameObject& root)>;
+void AddTreeProcessor(std::string name, TreeProcessor processor);
+
+/// Folder that asset names are relative to (default: the source tree's assets/).
+std::string AssetsDir();
+void SetAssetsDir(std::string dir);
+/// The file of an asset name: "templates/shell_ap" -> <assets>/templates/shell_ap.json.
+std::string AssetFile(std::string_view asset);
+
+/// Builds the file's objects into `scene`. On any error nothing is left behind and every error is
+/// reported (also to the log); returns false.
+bool LoadSceneFile(const std::string& file, Scene& scene, std::vector<LoadError>* errors = nullptr);
+/// Same from text already read; `label` names it in errors.
+bool LoadSceneText(std::string_view text, const std::string& label, Scene& scene,
+                   std::vector<LoadError>* errors = nullptr);
+
+/// The root of a template asset in the running engine's template store; loaded once, null on error.
+GameObject* LoadTemplate(std::string_view asset, std::vector<LoadError>* errors = nullptr);
+/// Forgets cached templates (tests that edit files).
+void ClearTemplateCache();
+
+}  // namespace platform
