@@ -92,9 +92,8 @@ public:
         std::vector<LoadError> inner;
         GameObject* root = LoadTemplate(asset, &inner);
         if (!root) {
-            if (inner.empty()) fail("template '" + std::string(asset) + "' could not be loaded");
+            fail("template '" + std::string(asset) + "' could not be loaded" + (inner.empty() ? "" : ":"));
             for (auto& e : inner) errors_.push_back(e);
-            if (!inner.empty()) fail("template '" + std::string(asset) + "' has errors (above)");
         }
         return root;
     }
