@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/data_folder.h"
 #include "platform/store/store.h"
 #if __has_include("app/window.h")
 #include "app/window.h"
@@ -56,6 +57,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 int Run(const Options& o) {
+    if (!o.dataDir.empty()) platform::SetDataFolder(o.dataDir);
     if (!o.dataDir.empty() && !platform::Store::OpenGlobal(o.dataDir)) {
         std::fprintf(stderr, "ostrak: cannot use data folder '%s'\n", o.dataDir.c_str());
         return 2;
