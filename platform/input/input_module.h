@@ -1,0 +1,28 @@
+#pragma once
+// The input layer's place in the frame: at the start (F0) it plays the input script, samples the
+// devices, lets the UI route pointers and touches, then resolves the named axes and buttons.
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/input/input_script.h"
+
+namespace platform {
+
+class InputModule : public EngineModule {
+public:
+    /// Makes a fresh input state: nothing held, default bindings, cursor free and visible.
+    InputModule();
+    void PollInput(Engine& engine) override;
+    /// Plays `script` from now on, replacing any script playing.
+    void Play(InputScript script);
+    bool scriptFinished() const { return !player_ || player_->finished(); }
+
+private:
+    std::unique_ptr<InputScriptPlayer> player_;
+};
+
+/// Loads the script file and plays it in `engine`; logs the loader's error and returns false on bad input.
+bool PlayInputScript(Engine& engine, const std::string& path);
+
+}  // namespace platform
