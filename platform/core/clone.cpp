@@ -51,10 +51,12 @@ GameObject* CloneInto(Scene& scene, const GameObject& original, Transform* paren
     TreeMap m;
     std::vector<std::pair<const Component*, Component*>> comps;
     GameObject* root = copyObjects(scene, original, parent, m, comps);
-    for (auto& [from, to] : comps) {
+    for (auto& pair : comps) {
+        Component* from = const_cast<Component*>(pair.first);
+        Component* to = pair.second;
         const TypeInfo* t = to->typeInfo();
         t->forEachField([&](const TypeInfo& owner, const TypeInfo::Field& f) {
-            f.copy(owner.self(const_cast<Component*>(from)), owner.self(to));
+            f.copy(owner.self(from), owner.self(to));
             f.remap(owner.self(to), m);
         });
     }
