@@ -357,6 +357,9 @@ bool parse(std::string_view text, const std::string& label, json& doc, std::vect
         errors.push_back({label, "", "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
                                          (pos != std::string::npos ? what.substr(pos) : what)});
         return false;
+    } catch (const json::exception& e) {  // e.g. a number too large for a double
+        errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
+        return false;
     }
 }
 
