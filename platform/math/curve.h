@@ -1,5 +1,6 @@
 #pragma once
 // Keyed float function: cubic Hermite between keys, wrap modes outside them.
+#include <cstddef>
 #include <vector>
 
 namespace platform {
