@@ -1,0 +1,13 @@
+#pragma once
+// Adding a component whose class lives in another part of the kit, by its registered name, so a
+// controller needs no compile-time knowledge of the adapters that plug into it.
+#include <string_view>
+
+#include "platform/core/game_object.h"
+
+namespace Varnak::Ostrak {
+
+/// The new component, or null when no creatable class of that name is registered.
+platform::Component* Add_Component_By_Name(platform::GameObject& go, std::string_view typeName);
+
+}  // namespace Varnak::Ostrak

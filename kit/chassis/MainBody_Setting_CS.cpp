@@ -1,0 +1,64 @@
+#include "kit/chassis/MainBody_Setting_CS.h"
+
+#include "kit/chassis/Drive_Control_CS.h"
+#include "kit/chassis/Layer_Settings_CS.h"
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+
+namespace Varnak::Ostrak {
+
+void MainBody_Setting_CS::Start() {
+    thisRigidbody = GetComponent<platform::Rigidbody>();
+    if (thisRigidbody) {
+        thisRigidbody->solverIterations = SIC;
+        if (Mass_Center_Zero) thisRigidbody->setCenterOfMass(platform::Vector3::zero());
+        if (Soft_Landing_Flag) StartCoroutine(Soft_Landing());
+    } else {
+        platform::Log::Error("MainBody_Setting_CS on '" + name() + "' needs a Rigidbody on the hull.");
+    }
+    gameObject().setLayer(Layer_Settings_CS::Body_Layer);
+}
+
+platform::Routine MainBody_Setting_CS::Soft_Landing() {
+    platform::Ref<platform::Rigidbody> body = thisRigidbody ? thisRigidbody : GetComponent<platform::Rigidbody>();
+    if (!body) co_return;
+    float storedDrag = body->drag;
+    body->drag = Landing_Drag;
+    body->setConstraints(body->constraints | platform::kFreezeRotation);
+    co_await platform::WaitForSeconds{Landing_Time};
+    if (!body) co_return;
+    body->drag = storedDrag;
+    // Lift only the landing's own freeze: a parking brake that engaged meanwhile keeps its hold.
+    uint32_t keep = body->constraints & ~platform::kFreezeRotation;
+    if (auto* drive = GetComponent<Drive_Control_CS>(); drive && drive->Parking_Brake)
+        keep |= Drive_Control_CS::Parking_Constraints;
+    body->setConstraints(keep);
+}
+
+namespace {
+const platform::Register<MainBody_Setting_CS> reg("MainBody_Setting_CS",
+                                                  [](platform::TypeBuilder<MainBody_Setting_CS>& t) {
+    t.base<platform::Component>();
+    t.field("Body_Mass", &MainBody_Setting_CS::Body_Mass);
+    t.field("Body_Mesh", &MainBody_Setting_CS::Body_Mesh);
+    t.field("Materials_Num", &MainBody_Setting_CS::Materials_Num);
+    t.field("Materials", &MainBody_Setting_CS::Materials);
+    t.field("Colliders_Num", &MainBody_Setting_CS::Colliders_Num);
+    t.field("Colliders_Mesh", &MainBody_Setting_CS::Colliders_Mesh);
+    t.field("Collider_Mesh", &MainBody_Setting_CS::Collider_Mesh);
+    t.field("Sub_Collider_Mesh", &MainBody_Setting_CS::Sub_Collider_Mesh);
+    t.field("SIC", &MainBody_Setting_CS::SIC);
+    t.field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag);
+    t.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag);
+    t.field("Landing_Time", &MainBody_Setting_CS::Landing_Time);
+    t.field("Mass_Center_Zero", &MainBody_Setting_CS::Mass_Center_Zero);
+    t.field("AI_Upper_Offset", &MainBody_Setting_CS::AI_Upper_Offset);
+    t.field("AI_Lower_Offset", &MainBody_Setting_CS::AI_Lower_Offset);
+    t.field("Use_Damage_Control", &MainBody_Setting_CS::Use_Damage_Control);
+    t.field("Has_Changed", &MainBody_Setting_CS::Has_Changed);
+    t.field("Visible_Flag", &MainBody_Setting_CS::Visible_Flag);
+    t.routine("Soft_Landing", &MainBody_Setting_CS::Soft_Landing);
+});
+}  // namespace
+
+}  // namespace Varnak::Ostrak
