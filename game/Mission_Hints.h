@@ -1,0 +1,26 @@
+#pragma once
+// The small surface of tutorial hints that kit components touch while a mission is played. Each
+// hook reads the mode flag and the keys when it runs and skips any hint object that is absent,
+// so a bare battle scene (no mission handler) works.
+
+namespace Varnak::Ostrak {
+
+/// Integer keys of the store written by the hooks (0 when absent).
+struct Tutorial_Keys {
+    static constexpr const char* tutorial = "tutorial";    ///< step reached: 1 driven, 2 camera swiped, 3 zoomed
+    static constexpr const char* tutor = "tutor";          ///< 1 once the mission acknowledged the swipe
+    static constexpr const char* firsttime = "firsttime";  ///< 1 once a tank fired in a mission
+    static constexpr const char* Slide = "Slide";          ///< 1 once the gun sight was zoomed in a mission
+};
+
+class Mission_Hints {
+public:
+    /// The stepwise drive adapter shifted to full ahead: hide the driving arrows, "tutorial" = 1.
+    /// Only in a mission scene (a handler exists) and not in free mode.
+    static void Driving();
+    /// A camera swipe area reports a touch movement: "tutorial" = 2 while "tutor" reads 0.
+    /// Runs in any scene, free mode included.
+    static void Touch_Pad();
+};
+
+}  // namespace Varnak::Ostrak

@@ -1,0 +1,65 @@
+#include "kit/battle/ID_Settings_CS.h"
+
+#include "kit/battle/ID_Manager_CS.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "platform/core/describe.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace Varnak::Ostrak {
+
+namespace {
+const platform::Register<ID_Settings_CS> type("ID_Settings_CS", [](auto& t) {
+    t.template base<platform::Component>();
+    t.field("Tank_ID", &ID_Settings_CS::Tank_ID);
+    t.field("Relationship", &ID_Settings_CS::Relationship);
+    t.field("Is_Selected", &ID_Settings_CS::Is_Selected);
+    t.field("currentID", &ID_Settings_CS::currentID);
+    t.message(Tank_Messages::Respawned, &ID_Settings_CS::Respawned);
+    t.message(Tank_Messages::Prepare_Removing, &ID_Settings_CS::Prepare_Removing);
+});
+
+/// The scene's position-marker controller, found by its registered name so the HUD can come later.
+platform::Component* findMarkerController(const platform::Scene& scene) {
+    const platform::TypeInfo* marker = platform::TypeRegistry::Find("UI_PosMarker_Control_CS");
+    if (!marker) return nullptr;
+    for (platform::Component* c : scene.components())
+        if (c && c->typeInfo() && c->typeInfo()->isA(*marker) && c->gameObject().activeInHierarchy()) return c;
+    return nullptr;
+}
+}  // namespace
+
+void ID_Settings_CS::Start() { Initialize(); }
+
+void ID_Settings_CS::Initialize() {
+    if (auto* manager = gameObject().scene().FindObjectOfType<ID_Manager_CS>()) {
+        // A tank starting late must compare against the number in force, not the default 1,
+        // or it would select itself next to the player's tank.
+        currentID = manager->currentID;
+        Tank_ID = manager->Get_Proper_ID(Tank_ID);
+    }
+    Is_Selected = Tank_ID != 0 && Tank_ID == currentID;
+    Broadcast_Selection_Condition();
+    if (platform::Component* marker = findMarkerController(gameObject().scene()))
+        if (const auto* receive = marker->typeInfo()->findMessage("Receive_ID_Script"))
+            (*receive)(*marker, platform::MessageArg(static_cast<platform::Object*>(this)));
+}
+
+void ID_Settings_CS::Receive_Current_ID(int id) {
+    currentID = id;
+    Is_Selected = Tank_ID != 0 && Tank_ID == currentID;
+    Broadcast_Selection_Condition();
+}
+
+void ID_Settings_CS::Broadcast_Selection_Condition() {
+    gameObject().BroadcastMessage(Tank_Messages::Selected, Is_Selected);
+}
+
+void ID_Settings_CS::Respawned() { Broadcast_Selection_Condition(); }
+
+void ID_Settings_CS::Prepare_Removing() {
+    if (Tank_ID == 0) return;
+    if (auto* manager = gameObject().scene().FindObjectOfType<ID_Manager_CS>()) manager->Remove_ID(Tank_ID);
+}
+
+}  // namespace Varnak::Ostrak

@@ -1,0 +1,61 @@
+#include "kit/input/Input_Type_Manager_CS.h"
+
+#include <string>
+
+#include "kit/input/Input_Adapter_Table.h"
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+
+namespace Varnak::Ostrak {
+
+namespace {
+const platform::Register<Input_Type_Manager_CS> type("Input_Type_Manager_CS", [](auto& t) {
+    t.template base<platform::Component>();
+    t.field("Input_Type", &Input_Type_Manager_CS::Input_Type);
+    t.field("Use_Auto_Lead", &Input_Type_Manager_CS::Use_Auto_Lead);
+    t.field("Show_Cursor_Forcibly", &Input_Type_Manager_CS::Show_Cursor_Forcibly);
+});
+}  // namespace
+
+void Input_Type_Manager_CS::Awake() { Apply_Command_Line_Override(); }
+
+void Input_Type_Manager_CS::Start() { Set_Cursor_State(); }
+
+int Input_Type_Manager_CS::Scene_Input_Type() {
+    // Tanks created in the same batch may ask before this component's own Awake ran.
+    Apply_Command_Line_Override();
+    return Input_Type;
+}
+
+void Input_Type_Manager_CS::Apply_Command_Line_Override() {
+    if (overrideChecked) return;
+    overrideChecked = true;
+    const platform::Engine* engine = platform::Engine::current();
+    const int forced = engine ? engine->options().inputTypeOverride : -1;
+    if (forced < 0) return;
+    if (!Input_Types::Is_Player_Scheme(forced)) {
+        platform::Log::Warning("--input-type " + std::to_string(forced) + " is not a player scheme (0 to 5); scheme " +
+                               std::to_string(Input_Type) + " of the scene is kept.");
+        return;
+    }
+    Input_Type = forced;
+}
+
+void Input_Type_Manager_CS::Set_Cursor_State() {
+    using platform::Cursor;
+    using platform::CursorLockMode;
+    if (Show_Cursor_Forcibly) {
+        Cursor::setLockState(CursorLockMode::None);
+        Cursor::setVisible(true);
+    } else if (Input_Type == 0 || Input_Type == 1) {
+        Cursor::setLockState(CursorLockMode::Locked);
+        Cursor::setVisible(false);
+    } else if (Input_Type >= 2 && Input_Type <= 5) {
+        Cursor::setLockState(CursorLockMode::None);
+        Cursor::setVisible(true);
+    }
+}
+
+}  // namespace Varnak::Ostrak

@@ -1,0 +1,26 @@
+#pragma once
+// The scene's control scheme for player tanks, read once by each tank as it is created, and the
+// pointer cursor set up to suit the scheme.
+#include "platform/core/component.h"
+
+namespace Varnak::Ostrak {
+
+class Input_Type_Manager_CS : public platform::Component {
+public:
+    int Input_Type = 0;                 ///< the scene's control scheme for player tanks (0 to 5)
+    bool Use_Auto_Lead = false;         ///< player tanks aim with automatic lead on moving targets
+    bool Show_Cursor_Forcibly = false;  ///< never lock or hide the pointer cursor
+
+    void Awake() override;
+    void Start() override;
+
+    /// The scheme in force: Input_Type after the command line's --input-type, if any, was applied.
+    int Scene_Input_Type();
+    void Set_Cursor_State();
+
+private:
+    void Apply_Command_Line_Override();
+    bool overrideChecked = false;
+};
+
+}  // namespace Varnak::Ostrak
