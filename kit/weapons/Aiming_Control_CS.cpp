@@ -1,0 +1,347 @@
+#include "kit/weapons/Aiming_Control_CS.h"
+
+#include <string>
+
+#include "kit/battle/ID_Settings_CS.h"
+#include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "kit/input/Input_Adapter_Table.h"
+#include "kit/weapons/Aiming_Control_Input_00_Base_CS.h"
+#include "kit/weapons/Cannon_Vertical_CS.h"
+#include "kit/weapons/Turret_Horizontal_CS.h"
+#include "platform/core/describe.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/math/mathf.h"
+#include "platform/math/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace Varnak::Ostrak {
+
+using platform::Camera;
+using platform::RaycastHit;
+using platform::Transform;
+using platform::Vector3;
+
+namespace {
+constexpr float kRayLength = 2048;        // m
+constexpr float kFarDepth = 1024;         // m in front of the camera when nothing is hit
+const Vector3 kLockOffset{0, 0.5f, 0};    // above the hull's origin
+constexpr const char* kFinishTag = "Finish";
+constexpr const char* kTargetBarsClass = "UI_HP_Bars_Target_CS";
+constexpr const char* kCameraRotationClass = "Camera_Rotation_CS";
+
+bool isDead(Transform& t) { return t.root().gameObject().CompareTag(kFinishTag); }
+
+/// First component in the scene of a class known only by its registered name (or a subclass).
+platform::Component* findByClassName(const platform::Scene& scene, const char* className) {
+    const platform::TypeInfo* wanted = platform::TypeRegistry::Find(className);
+    if (!wanted) return nullptr;
+    for (platform::Component* c : scene.components())
+        if (c && !c->isDestroying() && c->gameObject().activeInHierarchy() && c->typeInfo() &&
+            c->typeInfo()->isA(*wanted))
+            return c;
+    return nullptr;
+}
+
+/// Calls a receiver registered by name on one component; false when it has none.
+bool callReceiver(platform::Component& c, const char* name, const platform::MessageArg& arg) {
+    const platform::TypeInfo* info = c.typeInfo();
+    const platform::TypeInfo::Handler* h = info ? info->findMessage(name) : nullptr;
+    return h && (*h)(c, arg);
+}
+}  // namespace
+
+// ---- start ----
+
+void Aiming_Control_CS::Start() {
+    rootTransform = &transform().root();
+    if (!inputScript)
+        inputScript = Input_Adapter_Table::Add<Aiming_Control_Input_00_Base_CS>(gameObject(), Input_Family::Aiming_Control,
+                                                                               Input_Type);
+    if (Input_Type == Input_Types::AI) {
+        Use_Auto_Turn = true;
+        Use_Auto_Lead = true;
+        Use_Auto_Elevation_Angle = true;
+    }
+    if (inputScript) inputScript->Prepare(*this);
+
+    turretHorizontalScripts.clear();
+    for (Turret_Horizontal_CS* t : GetComponentsInChildren<Turret_Horizontal_CS>()) turretHorizontalScripts.emplace_back(t);
+    cannonVerticalScripts.clear();
+    for (Cannon_Vertical_CS* c : GetComponentsInChildren<Cannon_Vertical_CS>()) cannonVerticalScripts.emplace_back(c);
+
+    Target_Transform.reset();
+    Target_Rigidbody.reset();
+    for (auto& t : turretHorizontalScripts) if (t) t->Start_Tracking();
+    for (auto& c : cannonVerticalScripts) if (c) c->Start_Tracking(false);
+}
+
+// ---- per frame and per step ----
+
+void Aiming_Control_CS::LateUpdate() {
+    if (Is_Selected && inputScript) inputScript->Get_Input();
+}
+
+void Aiming_Control_CS::FixedUpdate() { Update_Target_Position(); }
+
+void Aiming_Control_CS::Update_Target_Position() {
+    Transform* target = Target_Transform.get();
+    if (!target) return;
+    if (isDead(*target)) {
+        // The turrets keep laying on the last point; the mode stays.
+        Target_Transform.reset();
+        return;
+    }
+    Target_Position = target->position() + target->forward() * targetOffset.z + target->right() * targetOffset.x +
+                      target->up() * targetOffset.y;
+}
+
+// ---- modes ----
+
+void Aiming_Control_CS::Switch_Mode() {
+    switch (Mode) {
+        case Mode_Home:
+            Clear_Target();
+            for (auto& t : turretHorizontalScripts) if (t) t->Stop_Tracking();
+            for (auto& c : cannonVerticalScripts) if (c) c->Stop_Tracking();
+            break;
+        case Mode_Free:
+            Clear_Target();
+            for (auto& t : turretHorizontalScripts) if (t) t->Start_Tracking();
+            for (auto& c : cannonVerticalScripts) if (c) c->Start_Tracking(false);
+            break;
+        case Mode_Locked:
+            for (auto& t : turretHorizontalScripts) if (t) t->Start_Tracking();
+            for (auto& c : cannonVerticalScripts) if (c) c->Start_Tracking(Use_Auto_Elevation_Angle);
+            break;
+        default:
+            break;
+    }
+}
+
+void Aiming_Control_CS::Clear_Target() {
+    Target_Transform.reset();
+    Target_Rigidbody.reset();
+}
+
+bool Aiming_Control_CS::Is_Own_Tank(const Transform& t) const {
+    return rootTransform && &const_cast<Transform&>(t).root() == rootTransform.get();
+}
+
+// ---- screen casts ----
+
+void Aiming_Control_CS::Cast_Ray_Lock(const Vector3& screenPos) {
+    Camera* camera = Camera::main();
+    if (!camera) return;  // no view to cast from: keep the current aim
+    ray = camera->ScreenPointToRay(screenPos);
+    RaycastHit hit;
+    if (!platform::Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, Layer_Settings_CS::Aiming_Layer_Mask)) {
+        // A fixed point must not be led by the velocity of a tank locked before.
+        Clear_Target();
+        Target_Position = camera->ScreenToWorldPoint(Vector3(screenPos.x, screenPos.y, kFarDepth));
+        Cast_Ray_Sphere_Lock(screenPos);
+        return;
+    }
+    Transform& hitTransform = hit.collider->transform();
+    if (Is_Own_Tank(hitTransform)) {
+        Target_Transform.reset();
+        Mode = Mode_Home;
+        Switch_Mode();
+        return;
+    }
+    if (platform::Rigidbody* body = hit.collider->attachedRigidbody()) {
+        Target_Transform = &hitTransform;
+        Vector3 offset = hitTransform.InverseTransformPoint(hit.point);
+        const Vector3& scale = hitTransform.localScale();
+        if (scale != Vector3::one()) offset = Vector3::Scale(offset, scale);  // world units along its axes
+        targetOffset = offset;
+        Target_Rigidbody = body;
+        Mode = Mode_Locked;
+        Switch_Mode();
+        return;
+    }
+    Clear_Target();
+    Target_Position = hit.point;
+    Cast_Ray_Sphere_Lock(screenPos);
+}
+
+bool Aiming_Control_CS::Sphere_Cast_Target() {
+    auto hits = platform::Physics::SphereCastAll(ray.origin, spherecastRadius, ray.direction, kRayLength,
+                                                 Layer_Settings_CS::Aiming_Layer_Mask);
+    // Nearest first, so the first qualifying hit is the closest tank.
+    for (const RaycastHit& hit : hits) {
+        if (!hit.collider) continue;
+        Transform& hitTransform = hit.collider->transform();
+        if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
+        platform::Rigidbody* body = hit.collider->attachedRigidbody();
+        if (!body) continue;
+        Target_Transform = &body->transform();
+        targetOffset = kLockOffset;
+        Target_Rigidbody = body;
+        return true;
+    }
+    return false;
+}
+
+void Aiming_Control_CS::Cast_Ray_Sphere_Lock(const Vector3&) {
+    // Without a tank in the sphere the lock stays on the fixed point set before.
+    Sphere_Cast_Target();
+    Mode = Mode_Locked;
+    Switch_Mode();
+}
+
+void Aiming_Control_CS::Cast_Ray_Sphere_Free(const Vector3& screenPos) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    ray = camera->ScreenPointToRay(screenPos);
+    auto hits = platform::Physics::SphereCastAll(ray.origin, spherecastRadius, ray.direction, kRayLength,
+                                                 Layer_Settings_CS::Aiming_Layer_Mask);
+    for (const RaycastHit& hit : hits) {
+        if (!hit.collider) continue;
+        Transform& hitTransform = hit.collider->transform();
+        if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
+        platform::Rigidbody* body = hit.collider->attachedRigidbody();
+        if (!body) continue;
+        // No body is kept, so a target found while aiming freely is not led.
+        Target_Transform = &body->transform();
+        targetOffset = kLockOffset;
+        return;
+    }
+    Cast_Ray_Free(screenPos);
+}
+
+void Aiming_Control_CS::Cast_Ray_Free(const Vector3& screenPos) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    RaycastHit hit;
+    Target_Transform.reset();
+    if (platform::Physics::Raycast(ray.origin, ray.direction, hit, kRayLength, Layer_Settings_CS::Aiming_Layer_Mask) &&
+        !Is_Own_Tank(hit.collider->transform())) {
+        Target_Position = hit.point;
+        return;
+    }
+    Target_Position = camera->ScreenToWorldPoint(Vector3(screenPos.x, screenPos.y, kFarDepth));
+}
+
+// ---- automatic lock ----
+
+float Aiming_Control_CS::Bearing_From(const Transform& camera, const Vector3& point) {
+    return Turret_Horizontal_CS::Bearing(camera.InverseTransformPoint(point));
+}
+
+void Aiming_Control_CS::Auto_Lock(int direction, int thisRelationship) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& view = camera->transform();
+
+    // Candidates keep the scene's order, so ties go to the tank found first.
+    struct Candidate {
+        Transform* hull;
+        platform::Rigidbody* body;
+    };
+    std::vector<Candidate> candidates;
+    for (ID_Settings_CS* id : gameObject().scene().FindObjectsOfType<ID_Settings_CS>()) {
+        if (id->Relationship == thisRelationship || id->Relationship == 2) continue;
+        if (platform::Rigidbody* body = id->GetComponentInChildren<platform::Rigidbody>())
+            candidates.push_back({&body->transform(), body});
+    }
+
+    float reference = (direction == 2 || !Target_Transform) ? 0.0f : Bearing_From(view, Target_Position);
+    const Candidate* nearChoice = nullptr;
+    const Candidate* wrapChoice = nullptr;
+    float nearDelta = 180;
+    float wrapDelta = 0;
+    for (const Candidate& c : candidates) {
+        if (isDead(*c.hull) || Target_Transform == c.hull) continue;
+        float bearing = Bearing_From(view, c.hull->position());
+        float delta = platform::Mathf::Abs(platform::Mathf::DeltaAngle(bearing, reference));
+        bool wrongSide = (direction == 0 && bearing > reference) || (direction == 1 && bearing < reference);
+        if (wrongSide) {
+            if (delta > wrapDelta) { wrapDelta = delta; wrapChoice = &c; }
+        } else {
+            if (delta < nearDelta) { nearDelta = delta; nearChoice = &c; }
+        }
+    }
+    const Candidate* choice = nearChoice ? nearChoice : wrapChoice;
+    if (choice) {
+        Target_Transform = choice->hull;
+        Target_Rigidbody = choice->body;
+        targetOffset = kLockOffset;
+        Mode = Mode_Locked;
+        Switch_Mode();
+    }
+    if (Target_Transform) StartCoroutine(Look_At_Target_Later());
+}
+
+platform::Routine Aiming_Control_CS::Look_At_Target_Later() {
+    co_await platform::WaitForFixedUpdate{};
+    Transform* target = Target_Transform.get();
+    if (!target || !rootTransform) co_return;
+    (void)kCameraRotationClass;
+}
+
+// ---- AI operations ----
+
+void Aiming_Control_CS::AI_Lock_On(Transform* tempTransform) {
+    Target_Transform = tempTransform;
+    Target_Rigidbody = tempTransform ? tempTransform->gameObject().GetComponent<platform::Rigidbody>() : nullptr;
+    Mode = Mode_Locked;
+    Switch_Mode();
+}
+
+void Aiming_Control_CS::AI_Lock_Off() {
+    Target_Transform.reset();
+    Mode = Mode_Home;
+    Switch_Mode();
+}
+
+void Aiming_Control_CS::AI_Random_Offset() {
+    auto& random = platform::Random::global();
+    float x = random.Range(-0.5f, 0.5f);
+    float y = random.Range(0.0f, 1.0f);
+    float z = random.Range(-1.0f, 1.0f);
+    targetOffset = Vector3(x, y, z);
+}
+
+// ---- messages ----
+
+void Aiming_Control_CS::Get_Input_Type(int inputType) { Input_Type = inputType; }
+
+void Aiming_Control_CS::Selected(bool isSelected) {
+    Is_Selected = isSelected;
+    if (!isSelected) return;
+    if (!targetHPBarsScript) targetHPBarsScript = findByClassName(gameObject().scene(), kTargetBarsClass);
+    if (platform::Component* bars = targetHPBarsScript.get())
+        callReceiver(*bars, "Get_Aiming_Script", platform::MessageArg(static_cast<platform::Object*>(this)));
+}
+
+void Aiming_Control_CS::MainBody_Destroyed_Linkage() {
+    if (inputScript) platform::Destroy(inputScript.get());
+    platform::Destroy(this);
+}
+
+void Aiming_Control_CS::Pause(bool isPaused) { setEnabled(!isPaused); }
+
+namespace {
+const platform::Register<Aiming_Control_CS> reg("Aiming_Control_CS", [](platform::TypeBuilder<Aiming_Control_CS>& t) {
+    t.field("Aiming_Sensibility", &Aiming_Control_CS::Aiming_Sensibility);
+    t.field("OpenFire_Angle", &Aiming_Control_CS::OpenFire_Angle);
+    t.field("Use_Auto_Elevation_Angle", &Aiming_Control_CS::Use_Auto_Elevation_Angle);
+    t.field("Input_Type", &Aiming_Control_CS::Input_Type);
+    t.field("Use_Auto_Lead", &Aiming_Control_CS::Use_Auto_Lead);
+    t.field("Use_Auto_Turn", &Aiming_Control_CS::Use_Auto_Turn);
+    t.field("Adjust_Angle", &Aiming_Control_CS::Adjust_Angle);
+    t.field("spherecastRadius", &Aiming_Control_CS::spherecastRadius);
+    t.message(Tank_Messages::Get_Input_Type, &Aiming_Control_CS::Get_Input_Type);
+    t.message(Tank_Messages::Selected, &Aiming_Control_CS::Selected);
+    t.message(Tank_Messages::MainBody_Destroyed_Linkage, &Aiming_Control_CS::MainBody_Destroyed_Linkage);
+    t.message(Tank_Messages::Pause, &Aiming_Control_CS::Pause);
+});
+}  // namespace
+
+}  // namespace Varnak::Ostrak
