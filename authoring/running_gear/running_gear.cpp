@@ -1,0 +1,406 @@
+#include "authoring/running_gear/running_gear.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "authoring/geometry/mesh_data.h"
+#include "authoring/geometry/primitives.h"
+#include "kit/chassis/Create_Hull_CS.h"
+#include "kit/chassis/Create_IdlerWheel_CS.h"
+#include "kit/chassis/Create_RoadWheel_CS.h"
+#include "kit/chassis/Create_RoadWheel_Type89_CS.h"
+#include "kit/chassis/Create_SprocketWheel_CS.h"
+#include "kit/chassis/Create_SteeredWheel_CS.h"
+#include "kit/chassis/Create_SupportWheel_CS.h"
+#include "kit/chassis/Create_SwingBall_CS.h"
+#include "kit/chassis/Drive_Wheel_CS.h"
+#include "kit/chassis/Drive_Wheel_Parent_CS.h"
+#include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Wheel_Resize_CS.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/data/loader.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+
+namespace authoring {
+
+namespace ost = Varnak::Ostrak;
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+
+namespace {
+
+constexpr int kMaxWheelsPerSide = 64;
+constexpr platform::Color kWheelColor{0.22f, 0.23f, 0.21f, 1.0f};
+constexpr platform::Color kArmColor{0.30f, 0.31f, 0.27f, 1.0f};
+
+/// Wheels grip through their own spheres until the tracks exist; rubber on dirt.
+std::shared_ptr<platform::PhysicMaterial> wheelSurface(const std::string& name, const GameObject& group) {
+    static const auto surface = [] {
+        auto m = std::make_shared<platform::PhysicMaterial>();
+        m->dynamicFriction = 1.0f;
+        m->staticFriction = 1.0f;
+        m->frictionCombine = platform::PhysicMaterialCombine::Maximum;
+        return m;
+    }();
+    if (!name.empty())
+        platform::Log::Warning("running gear of '" + group.name() + "': no surface named '" + name +
+                               "'; the wheels use the standard wheel surface.");
+    return surface;
+}
+
+bool positive(float v) { return v > 0.0f && std::isfinite(v); }
+bool finite(float v) { return std::isfinite(v); }
+
+bool fail(const GameObject& group, const std::string& what) {
+    platform::Log::Error("running gear of '" + group.name() + "' is not generated: " + what);
+    return false;
+}
+
+std::shared_ptr<platform::Mesh> toMesh(const MeshData& data, const std::string& name) {
+    return std::make_shared<platform::Mesh>(name, data.vertices, data.normals, data.uvs, data.indices);
+}
+
+/// One material per colour and tank, shared by every part of that colour.
+class Looks {
+public:
+    std::shared_ptr<platform::Material> material(const platform::Color& c) {
+        for (auto& [color, m] : cache_)
+            if (color == c) return m;
+        auto m = std::make_shared<platform::Material>(platform::Shader::Lit(), c);
+        cache_.emplace_back(c, m);
+        return m;
+    }
+    void show(GameObject& go, const MeshData& data, const platform::Color& c) {
+        auto* filter = go.AddComponent<platform::MeshFilter>();
+        filter->sharedMesh = toMesh(data, go.name());
+        go.AddComponent<platform::MeshRenderer>()->setSharedMaterial(material(c));
+    }
+
+private:
+    std::vector<std::pair<platform::Color, std::shared_ptr<platform::Material>>> cache_;
+};
+
+/// Places children of a group in the hull's axes around the group's origin.
+class Frame {
+public:
+    Frame(GameObject& group, const platform::Transform& hull)
+        : origin_(group.transform().position()), rotation_(hull.rotation()) {}
+    Vector3 point(const Vector3& local) const { return origin_ + rotation_ * local; }
+    Quaternion rotation(const Vector3& euler) const { return rotation_ * Quaternion::Euler(euler); }
+
+private:
+    Vector3 origin_;
+    Quaternion rotation_;
+};
+
+const char* sideName(bool left) { return left ? "L" : "R"; }
+float sideSign(bool left) { return left ? -1.0f : 1.0f; }
+/// Wheels turn about their own Y: the left ones' Y is the hull's -X, the right ones' +X.
+Vector3 wheelEuler(bool left) { return Vector3(0.0f, 0.0f, left ? 90.0f : 270.0f); }
+
+GameObject& child(GameObject& parent, const std::string& name) {
+    return *parent.scene().CreateGameObject(name, &parent.transform());
+}
+
+platform::Rigidbody& body(GameObject& go, float mass) {
+    auto* rb = go.AddComponent<platform::Rigidbody>();
+    rb->mass = mass;
+    return *rb;
+}
+
+struct WheelSpec {
+    float radius;
+    float mass;
+    std::string surface;
+    bool resize;
+    float scaleDownSize;
+    float returnSpeed;
+    bool visible = true;
+    bool sprocket = false;
+};
+
+/// A physics wheel on the wheels layer, hinged about its own Y to `carrier`.
+GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, platform::Rigidbody& carrier,
+                      const std::string& name, bool left, const Vector3& worldPos, const Quaternion& worldRot,
+                      const WheelSpec& spec, Looks& looks) {
+    GameObject& wheel = child(group, name);
+    wheel.setLayer(ost::Layer_Settings_CS::Wheels_Layer);
+    wheel.transform().setPosition(worldPos);
+    wheel.transform().setRotation(worldRot);
+    platform::Rigidbody& rb = body(wheel, spec.mass);
+    auto* sphere = wheel.AddComponent<platform::SphereCollider>();
+    sphere->radius = spec.radius;
+    sphere->material = wheelSurface(spec.surface, group);
+    auto* hinge = wheel.AddComponent<platform::HingeJoint>();
+    hinge->connectedBody = &carrier;
+    hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
+    auto* drive = wheel.AddComponent<ost::Drive_Wheel_CS>();
+    drive->This_Rigidbody = &rb;
+    drive->Is_Left = left;
+    drive->Parent_Script = &parent;
+    if (spec.resize) {
+        auto* resize = wheel.AddComponent<ost::Wheel_Resize_CS>();
+        resize->ScaleDown_Size = spec.scaleDownSize;
+        resize->Return_Speed = spec.returnSpeed;
+    }
+    if (spec.visible) {
+        float width = platform::Mathf::Max(0.12f, spec.radius * 0.6f);
+        looks.show(wheel, spec.sprocket ? sprocket(spec.radius, width) : road_wheel(spec.radius, width), kWheelColor);
+    }
+    return wheel;
+}
+
+ost::Drive_Wheel_Parent_CS& makeGroup(GameObject& group, float radius, bool drive, bool brakeTurn) {
+    auto* p = group.AddComponent<ost::Drive_Wheel_Parent_CS>();
+    p->Radius = radius;
+    p->Drive_Flag = drive;
+    p->Use_BrakeTurn = brakeTurn;
+    return *p;
+}
+
+bool generated(const GameObject& group) {
+    return group.GetComponent<ost::Drive_Wheel_Parent_CS>() != nullptr || group.transform().Find("SwingBall_L_1") ||
+           group.transform().Find("SwingBall_R_1");
+}
+
+platform::Rigidbody* hullBody(GameObject& group) {
+    platform::Transform* parent = group.transform().parent();
+    return parent ? parent->gameObject().GetComponentInParent<platform::Rigidbody>() : nullptr;
+}
+
+float centredOffset(int i, int num, float spacing) { return ((num - 1) * 0.5f - static_cast<float>(i)) * spacing; }
+
+bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::Rigidbody& hull, Looks& looks) {
+    if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
+    if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass) || !positive(r.Sus_Mass) || !positive(r.Sus_Length) ||
+        !positive(r.Reinforce_Radius))
+        return fail(group, "radii, lengths and masses must be positive");
+    if (!finite(r.Spacing) || !finite(r.Sus_Distance) || !finite(r.Wheel_Distance) || !finite(r.Sus_Angle) ||
+        !finite(r.Sus_Anchor) || !finite(r.Sus_Spring) || !finite(r.Sus_Damper) || !finite(r.Sus_Target) ||
+        !finite(r.Sus_Forward_Limit) || !finite(r.Sus_Backward_Limit))
+        return fail(group, "every number must be finite");
+    // The arms swing about the group's own Y axis, the hull's -X.
+    group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    const platform::Transform& hullT = hull.transform();
+    Frame frame(group, hullT);
+    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, r.Use_BrakeTurn);
+    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    const float len = r.Sus_Length;
+    MeshData armMesh;
+    append_mesh(armMesh, box(Vector3(0.12f, 0.14f, len)), Vector3(0.0f, 0.0f, -len * 0.5f));
+    for (bool left : {true, false}) {
+        float sx = sideSign(left);
+        for (int i = 0; i < r.Num; ++i) {
+            float angle = r.Sus_Angle;
+            if (r.Set_Individually && static_cast<size_t>(i) < r.Sus_Angles.size() && finite(r.Sus_Angles[i]))
+                angle = r.Sus_Angles[static_cast<size_t>(i)];
+            float a = angle * platform::Mathf::Deg2Rad;
+            float z = centredOffset(i, r.Num, r.Spacing);
+            std::string number = std::to_string(i + 1);
+
+            GameObject& arm = child(group, std::string("Suspension_") + sideName(left) + "_" + number);
+            arm.setLayer(ost::Layer_Settings_CS::Reinforce_Layer);
+            arm.transform().setPosition(frame.point(Vector3(sx * r.Sus_Distance * 0.5f, 0.0f, z + len * std::cos(a))));
+            arm.transform().setLocalRotation(Quaternion::Euler(0.0f, angle, 0.0f));
+            platform::Rigidbody& armBody = body(arm, r.Sus_Mass);
+            auto* reinforce = arm.AddComponent<platform::SphereCollider>();
+            reinforce->radius = r.Reinforce_Radius;
+            reinforce->center = Vector3(0.0f, 0.0f, -len * 0.5f);
+            auto* hinge = arm.AddComponent<platform::HingeJoint>();
+            hinge->connectedBody = &hull;
+            hinge->anchor = Vector3(0.0f, 0.0f, -r.Sus_Anchor);
+            hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
+            hinge->useSpring = true;
+            hinge->spring = platform::JointSpring{r.Sus_Spring, r.Sus_Damper, r.Sus_Target};
+            hinge->useLimits = true;
+            hinge->limits.min = -r.Sus_Backward_Limit;
+            hinge->limits.max = r.Sus_Forward_Limit;
+            looks.show(arm, armMesh, kArmColor);
+
+            Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, -len * std::sin(a), z);
+            makeWheel(group, parent, armBody, std::string("RoadWheel_") + sideName(left) + "_" + number, left,
+                      frame.point(wheelPos), frame.rotation(wheelEuler(left)), spec, looks);
+        }
+    }
+    return true;
+}
+
+bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS& r, bool isSprocket,
+                     platform::Rigidbody& hull, Looks& looks) {
+    if (r.Static_Flag)
+        return fail(group, "visual-only wheels ('Static_Flag') belong to the static track, which is not here yet");
+    if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass))
+        return fail(group, "'Wheel_Radius' and 'Wheel_Mass' must be positive");
+    if (!finite(r.Wheel_Distance) || !finite(r.Arm_Distance) || !finite(r.Arm_Length) || !finite(r.Arm_Angle))
+        return fail(group, "every number must be finite");
+    Frame frame(group, hull.transform());
+    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed,
+                   !r.Invisible_Physics_Wheel, isSprocket};
+    const std::string kind = isSprocket ? "Sprocket" : "Idler";
+    float a = r.Arm_Angle * platform::Mathf::Deg2Rad;
+    Vector3 armEnd(0.0f, r.Arm_Length * std::sin(a), -r.Arm_Length * std::cos(a));
+    for (bool left : {true, false}) {
+        float sx = sideSign(left);
+        Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, 0.0f, 0.0f);
+        if (r.Arm_Flag) {
+            // The arm only shows where the wheel is carried; the wheel itself is hinged to the hull.
+            GameObject& arm = child(group, kind + "Arm_" + sideName(left));
+            arm.transform().setPosition(frame.point(Vector3(sx * r.Arm_Distance * 0.5f, 0.0f, 0.0f)));
+            arm.transform().setRotation(frame.rotation(Vector3(r.Arm_Angle, 0.0f, 0.0f)));
+            MeshData armMesh;
+            append_mesh(armMesh, box(Vector3(0.12f, 0.12f, std::fabs(r.Arm_Length) + 0.12f)),
+                        Vector3(0.0f, 0.0f, -r.Arm_Length * 0.5f));
+            looks.show(arm, armMesh, kArmColor);
+            wheelPos.y = armEnd.y;
+            wheelPos.z = armEnd.z;
+        }
+        makeWheel(group, parent, hull, kind + "Wheel_" + sideName(left), left, frame.point(wheelPos),
+                  frame.rotation(wheelEuler(left)), spec, looks);
+    }
+    return true;
+}
+
+bool supportWheels(GameObject& group, const ost::Create_SupportWheel_CS& r, platform::Rigidbody& hull, Looks& looks) {
+    if (r.Static_Flag)
+        return fail(group, "visual-only wheels ('Static_Flag') belong to the static track, which is not here yet");
+    if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
+    if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass))
+        return fail(group, "'Wheel_Radius' and 'Wheel_Mass' must be positive");
+    if (!finite(r.Wheel_Distance) || !finite(r.Spacing)) return fail(group, "every number must be finite");
+    Frame frame(group, hull.transform());
+    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    for (bool left : {true, false})
+        for (int i = 0; i < r.Num; ++i)
+            makeWheel(group, parent, hull, std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1),
+                      left,
+                      frame.point(Vector3(sideSign(left) * r.Wheel_Distance * 0.5f, 0.0f, centredOffset(i, r.Num, r.Spacing))),
+                      frame.rotation(wheelEuler(left)), spec, looks);
+    return true;
+}
+
+bool swingBalls(GameObject& group, const ost::Create_SwingBall_CS& r, platform::Rigidbody& hull) {
+    if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
+    if (!positive(r.Radius) || !positive(r.Mass) || !finite(r.Range) || r.Range < 0.0f)
+        return fail(group, "'Radius' and 'Mass' must be positive and 'Range' not negative");
+    if (r.Layer < 0 || r.Layer > 31) return fail(group, "'Layer' must be 0..31");
+    std::vector<Vector3> leftPositions;
+    if (r.Set_Individually) {
+        leftPositions = r.Pos_Array;
+    } else {
+        for (int i = 0; i < r.Num; ++i)
+            leftPositions.emplace_back(-r.Distance * 0.5f, 0.0f, centredOffset(i, r.Num, r.Spacing));
+    }
+    Frame frame(group, hull.transform());
+    for (bool left : {true, false}) {
+        for (size_t i = 0; i < leftPositions.size(); ++i) {
+            Vector3 p = leftPositions[i];
+            if (!finite(p.x) || !finite(p.y) || !finite(p.z)) return fail(group, "'Pos_Array' must be finite");
+            if (!left) p.x = -p.x;
+            GameObject& ball = child(group, std::string("SwingBall_") + sideName(left) + "_" + std::to_string(i + 1));
+            ball.setLayer(r.Layer);
+            ball.transform().setPosition(frame.point(p));
+            ball.transform().setRotation(frame.rotation(Vector3::zero()));
+            platform::Rigidbody& rb = body(ball, r.Mass);
+            rb.useGravity = r.Gravity;
+            auto* sphere = ball.AddComponent<platform::SphereCollider>();
+            sphere->radius = r.Radius;
+            sphere->material = wheelSurface(r.Collider_Material, group);
+            auto* joint = ball.AddComponent<platform::ConfigurableJoint>();
+            joint->connectedBody = &hull;
+            joint->axis = Vector3(1.0f, 0.0f, 0.0f);
+            joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
+            using M = platform::ConfigurableJointMotion;
+            joint->xMotion = M::Locked;
+            joint->yMotion = M::Limited;
+            joint->zMotion = M::Locked;
+            joint->angularXMotion = M::Locked;
+            joint->angularYMotion = M::Locked;
+            joint->angularZMotion = M::Locked;
+            joint->linearLimit.limit = r.Range;
+            joint->linearLimitSpring = platform::SoftJointLimitSpring{r.Spring, r.Damper};
+        }
+    }
+    return true;
+}
+
+void hull(GameObject& go, const ost::Create_Hull_CS& h, Looks& looks) {
+    if (go.GetComponent<platform::MeshCollider>()) return;
+    SlopedHullShape shape;
+    shape.length = h.Length;
+    shape.width = h.Width;
+    shape.height = h.Height;
+    shape.upperFrontAngle = h.Upper_Front_Angle;
+    shape.upperFrontHeight = h.Upper_Front_Height;
+    shape.lowerFrontAngle = h.Lower_Front_Angle;
+    shape.lowerFrontHeight = h.Lower_Front_Height;
+    shape.rearAngle = h.Rear_Angle;
+    MeshData mesh;
+    append_mesh(mesh, sloped_hull(shape), h.Center);
+    auto* collider = go.AddComponent<platform::MeshCollider>();
+    collider->convex = true;
+    collider->setMesh(convex_points(mesh), {});
+    looks.show(go, mesh, h.Body_Color);
+}
+
+void generateOn(GameObject& go, Looks& looks) {
+    if (auto* h = go.GetComponent<ost::Create_Hull_CS>()) hull(go, *h, looks);
+
+    auto* road = go.GetComponent<ost::Create_RoadWheel_CS>();
+    auto* sprocketRecord = go.GetComponent<ost::Create_SprocketWheel_CS>();
+    auto* idler = go.GetComponent<ost::Create_IdlerWheel_CS>();
+    auto* support = go.GetComponent<ost::Create_SupportWheel_CS>();
+    auto* balls = go.GetComponent<ost::Create_SwingBall_CS>();
+    if (go.GetComponent<ost::Create_RoadWheel_Type89_CS>() || go.GetComponent<ost::Create_SteeredWheel_CS>())
+        platform::Log::Warning("running gear of '" + go.name() +
+                               "': bogie and steered-wheel records are kept but not generated yet.");
+    if (!road && !sprocketRecord && !idler && !support && !balls) return;
+    if (generated(go)) return;
+    platform::Rigidbody* hullRb = hullBody(go);
+    if (!hullRb) {
+        fail(go, "no Rigidbody on the hull above it");
+        return;
+    }
+    if (road) roadWheels(go, *road, *hullRb, looks);
+    else if (sprocketRecord) sprocketOrIdler(go, *sprocketRecord, true, *hullRb, looks);
+    else if (idler) sprocketOrIdler(go, *idler, false, *hullRb, looks);
+    else if (support) supportWheels(go, *support, *hullRb, looks);
+    else if (balls) swingBalls(go, *balls, *hullRb);
+}
+
+void walk(GameObject& go, Looks& looks) {
+    // Children first collected: generation adds children of its own.
+    std::vector<platform::Transform*> children = go.transform().children();
+    generateOn(go, looks);
+    for (platform::Transform* c : children) walk(c->gameObject(), looks);
+}
+
+}  // namespace
+
+void generate_running_gear(GameObject& root) {
+    Looks looks;
+    try {
+        walk(root, looks);
+    } catch (const std::invalid_argument& e) {
+        platform::Log::Error(std::string("running gear of '") + root.name() + "' is incomplete: " + e.what());
+    }
+}
+
+namespace {
+const bool registered = [] {
+    platform::AddTreeProcessor(kRunningGearProcessor, generate_running_gear);
+    return true;
+}();
+}  // namespace
+
+}  // namespace authoring

@@ -1,0 +1,31 @@
+#pragma once
+// Turns a tank's builder records into running gear: wheels, suspension arms, joints, colliders and
+// meshes, and the hull's collider and mesh from its shape record. Runs on every loaded template and
+// scene tree before any Awake; a group that already holds generated gear is left alone, so a tree
+// copied from a generated template is not generated twice.
+//
+// Geometry, in the hull's frame (x right, y up, z forward), relative to each group object:
+// - road wheels: arm i of `Num` pivots at z = ((Num-1)/2 - (i-1)) * Spacing + Sus_Length * cos(a),
+//   x = +-Sus_Distance/2, and trails back to its wheel at z = ((Num-1)/2 - (i-1)) * Spacing,
+//   y = -Sus_Length * sin(a), x = +-Wheel_Distance/2, with a the arm's angle below the horizontal
+//   (Sus_Angle or Sus_Angles[i-1]). The group object is turned to euler (0, 0, 90) so that its Y
+//   axis is the hull's -X: an arm's swing is then its local Y euler angle (positive = wheel down),
+//   and its hinge turns about its own Y, like a wheel's.
+// - sprocket and idler: one wheel per side at x = +-Wheel_Distance/2 on the group's origin, or with
+//   Arm_Flag at the end of a visual arm from x = +-Arm_Distance/2, Arm_Length long, Arm_Angle above
+//   the rear horizontal. Support wheels: `Num` per side, centred on the group, `Spacing` apart.
+// - every wheel turns about its own Y axis: the right wheels' Y is the hull's +X, the left wheels'
+//   the hull's -X, so the same positive torque drives both sides forward once the left is negated.
+#include <string>
+
+#include "platform/core/game_object.h"
+
+namespace authoring {
+
+/// Generates the running gear of every builder record in the tree rooted at `root`.
+void generate_running_gear(platform::GameObject& root);
+
+/// The name of the tree processor that runs generate_running_gear on loaded files.
+inline constexpr const char* kRunningGearProcessor = "running_gear";
+
+}  // namespace authoring
