@@ -1,0 +1,247 @@
+#include "kit/damage/Damage_Control_Center_CS.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/Dailogs_Handler.h"
+#include "game/DorLevelSelectionManager.h"
+#include "game/DorObjectiveHandler.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "platform/core/clone.h"
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/random.h"
+#include "platform/physics/rigidbody.h"
+
+namespace Varnak::Ostrak {
+
+using platform::Vector3;
+
+namespace {
+const platform::Register<TurretDamageControlProp> propType("TurretDamageControlProp", [](auto& t) {
+    t.field("turretBaseTransform", &TurretDamageControlProp::turretBaseTransform);
+    t.field("hitPoints", &TurretDamageControlProp::hitPoints);
+    t.field("damageThreshold", &TurretDamageControlProp::damageThreshold);
+    t.field("blowOff", &TurretDamageControlProp::blowOff);
+    t.field("mass", &TurretDamageControlProp::mass);
+    t.field("destroyedEffect", &TurretDamageControlProp::destroyedEffect);
+});
+
+const platform::Register<Damage_Control_Center_CS> type("Damage_Control_Center_CS", [](auto& t) {
+    t.template base<platform::Component>();
+    t.field("MainBody_HP", &Damage_Control_Center_CS::MainBody_HP);
+    t.field("Left_Track_HP", &Damage_Control_Center_CS::Left_Track_HP);
+    t.field("Right_Track_HP", &Damage_Control_Center_CS::Right_Track_HP);
+    t.field("MainBody_Damage_Threshold", &Damage_Control_Center_CS::MainBody_Damage_Threshold);
+    t.field("Track_Damage_Threshold", &Damage_Control_Center_CS::Track_Damage_Threshold);
+    t.field("Destroyed_Effect", &Damage_Control_Center_CS::Destroyed_Effect);
+    t.field("Destroyed_Effect_Offset", &Damage_Control_Center_CS::Destroyed_Effect_Offset);
+    t.field("Turret_Num", &Damage_Control_Center_CS::Turret_Num);
+    t.field("Turret_Props", &Damage_Control_Center_CS::Turret_Props);
+    t.message(Tank_Messages::Selected, &Damage_Control_Center_CS::Selected);
+    t.message(Tank_Messages::Get_Input_Type, &Damage_Control_Center_CS::Get_Input_Type);
+});
+
+/// The first component of the registered class `typeName` (or a subclass) on `go` or below it.
+platform::Component* findByName(const platform::GameObject& go, const char* typeName) {
+    const platform::TypeInfo* info = platform::TypeRegistry::Find(typeName);
+    if (!info) return nullptr;
+    for (platform::Component* c : go.GetComponentsInChildren<platform::Component>())
+        if (c->typeInfo() && c->typeInfo()->isA(*info)) return c;
+    return nullptr;
+}
+
+/// Per-tank hit points for the trace, beside the tank entries.
+const bool reporter = [] {
+    platform::Trace::AddReporter("hit_points", [](nlohmann::json& frame) {
+        platform::Scene* scene = platform::Scene::active();
+        if (!scene) return;
+        nlohmann::json list = nlohmann::json::array();
+        for (Damage_Control_Center_CS* c : scene->FindObjectsOfType<Damage_Control_Center_CS>()) {
+            nlohmann::json turrets = nlohmann::json::array();
+            for (const auto& p : c->Turret_Props) turrets.push_back(p.hitPoints);
+            list.push_back({{"tank", c->Tank_Root().gameObject().name()},
+                            {"MainBody_HP", c->MainBody_HP},
+                            {"Turret_HP", turrets},
+                            {"Left_Track_HP", c->Left_Track_HP},
+                            {"Right_Track_HP", c->Right_Track_HP},
+                            {"dead", c->isDead}});
+        }
+        frame["hit_points"] = std::move(list);
+    });
+    return true;
+}();
+}  // namespace
+
+platform::Transform& Damage_Control_Center_CS::Tank_Root() const {
+    platform::Transform* parent = transform().parent();
+    return parent ? *parent : transform();
+}
+
+void Damage_Control_Center_CS::Start() {
+    bodyTransform = &transform();
+    Initial_Body_HP = MainBody_HP;
+    if (Turret_Props.empty()) {
+        platform::Log::Warning("'Damage_Control_Center_CS' of '" + Tank_Root().gameObject().name() +
+                               "' has no turret entry; turret hits are ignored.");
+        Initial_Turret_HP = 0.0f;
+    } else {
+        Initial_Turret_HP = Turret_Props[0].hitPoints;
+    }
+    Initial_Left_Track_HP = Left_Track_HP;
+    Initial_Right_Track_HP = Right_Track_HP;
+}
+
+bool Damage_Control_Center_CS::Receive_Damage(float damage, int type, int index) {
+    if (platform::Component* ai = aiScript.get()) ai->StartCoroutine("Disable_Dead_Angle_Timer");
+    // NaN would pass every threshold test and poison the hit points.
+    if (std::isnan(damage)) return false;
+    switch (type) {
+        case Hull: return MainBody_Damaged(damage);
+        case Turret: return Turret_Damaged(damage, index);
+        case Physics_Track: case Track_Collider: return Track_Damaged(damage, index);
+        default: return false;
+    }
+}
+
+bool Damage_Control_Center_CS::MainBody_Damaged(float damage) {
+    if (MainBody_Damage_Threshold > damage) return false;
+    MainBody_HP -= damage;
+    if (MainBody_HP > 0.0f) return false;
+    MainBody_Destroyed();
+    return true;
+}
+
+bool Damage_Control_Center_CS::Turret_Damaged(float damage, int index) {
+    if (index < 0 || index >= static_cast<int>(Turret_Props.size())) return false;
+    TurretDamageControlProp& prop = Turret_Props[static_cast<size_t>(index)];
+    if (!prop.turretBaseTransform) return false;
+    if (prop.damageThreshold > damage) return false;
+    prop.hitPoints -= damage;
+    if (prop.hitPoints > 0.0f) return false;
+    if (index == 0) MainBody_Destroyed();  // losing the main turret loses the tank
+    else Turret_Destroyed(index);
+    return true;
+}
+
+bool Damage_Control_Center_CS::Track_Damaged(float damage, int index) {
+    if (Track_Damage_Threshold > damage) return false;
+    float* hp = index == 0 ? &Left_Track_HP : (index == 1 ? &Right_Track_HP : nullptr);
+    if (!hp) return false;
+    const bool wasIntact = *hp > 0.0f;
+    *hp -= damage;
+    if (*hp > 0.0f) return false;
+    if (wasIntact) Trace_Destroyed(index == 0 ? "left track" : "right track", index);
+    Track_Destroyed(index == 0);
+    return true;
+}
+
+void Damage_Control_Center_CS::Track_Destroyed(bool isLeft) {
+    gameObject().BroadcastMessage(Tank_Messages::Track_Destroyed_Linkage, isLeft);
+}
+
+void Damage_Control_Center_CS::Turret_Destroyed(int index) {
+    TurretDamageControlProp& prop = Turret_Props[static_cast<size_t>(index)];
+    platform::Transform* base = prop.turretBaseTransform.get();
+    if (!base) return;
+    prop.hitPoints = 0.0f;
+    Trace_Destroyed("turret", index);
+
+    if (platform::GameObject* effect = prop.destroyedEffect.get())
+        platform::Instantiate(*effect, base->position(), base->rotation(), base);
+
+    base->gameObject().BroadcastMessage(Tank_Messages::Turret_Destroyed_Linkage);
+
+    if (prop.blowOff) {
+        auto* body = base->gameObject().AddComponent<platform::Rigidbody>();
+        body->mass = prop.mass;
+        platform::Random& random = platform::Random::global();
+        const float rx = random.Range(-2.0f, 2.0f);
+        const float rz = random.Range(-2.0f, 2.0f);
+        const float magnitude = random.Range(prop.mass * 5.0f, prop.mass * 15.0f);
+        body->AddForceAtPosition(base->up() * magnitude, base->position() + Vector3(rx, 0.0f, rz),
+                                 platform::ForceMode::Impulse);
+        base->SetParent(&Tank_Root());
+    }
+    prop.turretBaseTransform.reset();
+}
+
+void Damage_Control_Center_CS::MainBody_Destroyed() {
+    // Later hits on the wreck still count as destroying, but the tank dies, and pays, once.
+    if (isDead) return;
+    Drop_Coin();
+    isDead = true;
+    MainBody_HP = 0.0f;
+    transform().root().gameObject().setTag("Finish");
+    Trace_Destroyed("hull", 0);
+
+    for (size_t i = 0; i < Turret_Props.size(); ++i) Turret_Destroyed(static_cast<int>(i));
+
+    if (platform::GameObject* effect = Destroyed_Effect.get()) {
+        const platform::Transform& hull = transform();
+        const Vector3 at = hull.position() + hull.right() * Destroyed_Effect_Offset.x +
+                           hull.up() * Destroyed_Effect_Offset.y + hull.forward() * Destroyed_Effect_Offset.z;
+        platform::Instantiate(*effect, at, hull.rotation(), &transform());
+    }
+
+    Tank_Root().gameObject().BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    Add_NavMesh_Obstacle();
+    StartCoroutine(Release_Constraints());
+}
+
+void Damage_Control_Center_CS::Drop_Coin() {
+    platform::GameObject* coin = nullptr;
+    if (DorLevelSelectionManager::isfreemode) {
+        if (Dailogs_Handler* handler = Dailogs_Handler::instance.get()) coin = handler->Coin.get();
+    } else {
+        if (DorObjectiveHandler* handler = DorObjectiveHandler::instance.get()) coin = handler->Coin.get();
+    }
+    if (!coin) return;
+    platform::GameObject* dropped =
+        platform::Instantiate(*coin, transform().position() + Vector3::up(), transform().rotation());
+    if (platform::Trace::enabled())
+        platform::Trace::Event({{"kind", "coin"}, {"tank", Tank_Root().gameObject().name()}, {"coin", dropped->name()}});
+}
+
+void Damage_Control_Center_CS::Add_NavMesh_Obstacle() {
+    // A carving capsule obstacle on the wreck (carve-move threshold 1) once navigation exists;
+    // until then nothing plans paths, so there is nothing to route around.
+}
+
+platform::Routine Damage_Control_Center_CS::Release_Constraints() {
+    co_await platform::WaitForFixedUpdate{};
+    if (auto* body = GetComponent<platform::Rigidbody>()) body->setConstraints(platform::kFreezeNone);
+}
+
+void Damage_Control_Center_CS::Trace_Destroyed(const char* part, int index) const {
+    if (!platform::Trace::enabled()) return;
+    platform::Trace::Event(
+        {{"kind", "destroyed"}, {"tank", Tank_Root().gameObject().name()}, {"part", part}, {"index", index}});
+}
+
+void Damage_Control_Center_CS::Selected(bool selected) {
+    if (!selected) return;
+    if (!selfHPBarsScript) {
+        platform::Scene* scene = platform::Scene::active();
+        const platform::TypeInfo* info = platform::TypeRegistry::Find("UI_HP_Bars_Self_CS");
+        if (scene && info)
+            for (platform::Component* c : scene->components())
+                if (c && c->gameObject().activeInHierarchy() && c->typeInfo() && c->typeInfo()->isA(*info)) {
+                    selfHPBarsScript = c;
+                    break;
+                }
+    }
+    if (platform::Component* bars = selfHPBarsScript.get())
+        bars->SendMessage("Get_Damage_Script", platform::MessageArg(static_cast<platform::Object*>(this)));
+}
+
+void Damage_Control_Center_CS::Get_Input_Type(int inputType) {
+    if (inputType == 10) aiScript = findByName(gameObject(), "AI_CS");
+}
+
+}  // namespace Varnak::Ostrak
