@@ -4,9 +4,9 @@
 #include <string>
 
 #include "kit/chassis/Drive_Control_Input_00_Base_CS.h"
-#include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/input/Input_Adapter_Table.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -22,19 +22,6 @@ using platform::Mathf::Sign;
 using platform::Vector3;
 
 namespace {
-/// The drive adapter class of each input type; other numbers have none.
-const char* adapterFor(int inputType) {
-    switch (inputType) {
-        case 0: case 2: return "Drive_Control_Input_01_Keyboard_Stepwise_CS";
-        case 1: return "Drive_Control_Input_02_Keyboard_Pressing_CS";
-        case 3: return "Drive_Control_Input_03_Single_Stick_CS";
-        case 4: return "Drive_Control_Input_04_Twin_Sticks_CS";
-        case 5: return "Drive_Control_Input_05_Triggers_CS";
-        case 10: return "Drive_Control_Input_99_AI_CS";
-        default: return nullptr;
-    }
-}
-
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
@@ -54,14 +41,9 @@ void Drive_Control_CS::Initialize() {
         acceleRate = Acceleration_Time > 0.0f ? 1.0f / Acceleration_Time : platform::Mathf::Infinity;
         deceleRate = Deceleration_Time > 0.0f ? 1.0f / Deceleration_Time : platform::Mathf::Infinity;
     }
-    if (!inputScript) {
-        if (const char* adapter = adapterFor(Input_Type)) {
-            inputScript = Add_Component_By_Name(gameObject(), adapter);
-            if (!inputScript)
-                platform::Log::Warning(std::string("Drive_Control_CS: the drive adapter '") + adapter +
-                                       "' is not available; the tank keeps the commands it is given.");
-        }
-    }
+    if (!inputScript)
+        inputScript = Input_Adapter_Table::Add<Drive_Control_Input_00_Base_CS>(gameObject(), Input_Family::Drive_Control,
+                                                                               Input_Type);
     if (auto* adapter = Input_Script()) adapter->Prepare(*this);
 
     if (Use_Downforce && Downforce_Curve.length() < 2) {

@@ -1,28 +1,15 @@
 #include "kit/chassis/Steer_Wheel_CS.h"
 
-#include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "kit/chassis/Steer_Wheel_Input_00_Base_CS.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/input/Input_Adapter_Table.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 
 namespace Varnak::Ostrak {
-
-namespace {
-const char* adapterFor(int inputType) {
-    switch (inputType) {
-        case 0: case 1: case 2: return "Steer_Wheel_Input_01_Mouse_CS";
-        case 3: return "Steer_Wheel_Input_02_For_Single_Stick_Drive_CS";
-        case 4: return "Steer_Wheel_Input_03_For_Twin_Sticks_Drive_CS";
-        case 5: return "Steer_Wheel_Input_04_For_Triggers_Drive_CS";
-        case 10: return "Steer_Wheel_Input_99_AI_CS";
-        default: return nullptr;
-    }
-}
-}  // namespace
 
 Steer_Wheel_Input_00_Base_CS* Steer_Wheel_CS::Input_Script() const {
     return dynamic_cast<Steer_Wheel_Input_00_Base_CS*>(inputScript.get());
@@ -35,10 +22,8 @@ void Steer_Wheel_CS::Start() {
     else
         platform::Log::Error("Steer_Wheel_CS on '" + name() + "' needs a HingeJoint on its object.");
     driveControlScript = GetComponentInParent<Drive_Control_CS>();
-    if (const char* adapter = adapterFor(Input_Type)) {
-        inputScript = Add_Component_By_Name(gameObject(), adapter);
-        if (auto* a = Input_Script()) a->Prepare(*this);
-    }
+    inputScript = Input_Adapter_Table::Add<Steer_Wheel_Input_00_Base_CS>(gameObject(), Input_Family::Steer_Wheel, Input_Type);
+    if (auto* a = Input_Script()) a->Prepare(*this);
 }
 
 void Steer_Wheel_CS::Update() {
