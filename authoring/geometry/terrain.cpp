@@ -1,0 +1,214 @@
+#include "authoring/geometry/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "authoring/geometry/mesh_builder.h"
+#include "authoring/textures/noise.h"
+#include "platform/math/random.h"
+
+namespace authoring {
+
+using platform::Vector2;
+using platform::Vector3;
+
+float HeightGrid::at(int x, int z) const {
+    if (width <= 0 || depth <= 0 || heights.size() < static_cast<size_t>(width) * static_cast<size_t>(depth)) {
+        return 0.0f;
+    }
+    x = std::clamp(x, 0, width - 1);
+    z = std::clamp(z, 0, depth - 1);
+    return heights[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+float HeightGrid::sample(float x, float z) const {
+    if (width <= 0 || depth <= 0 || !(cellSize > 0.0f)) return at(0, 0);
+    // A non-finite coordinate reads the origin corner rather than spreading NaN into physics.
+    const float gx = std::isfinite(x) ? std::clamp(x / cellSize, 0.0f, static_cast<float>(width - 1)) : 0.0f;
+    const float gz = std::isfinite(z) ? std::clamp(z / cellSize, 0.0f, static_cast<float>(depth - 1)) : 0.0f;
+    const int ix = std::min(static_cast<int>(gx), std::max(width - 2, 0));
+    const int iz = std::min(static_cast<int>(gz), std::max(depth - 2, 0));
+    const float tx = gx - static_cast<float>(ix), tz = gz - static_cast<float>(iz);
+    const float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
+    const float near = h00 + (h10 - h00) * tx, far = h01 + (h11 - h01) * tx;
+    return near + (far - near) * tz;
+}
+
+namespace {
+
+constexpr const char* kWhat = "generate_terrain";
+
+struct RampFrame {
+    const TerrainRamp* ramp;
+    Vector2 along, across;     // unit vectors in (x, z)
+    float runUp, end, halfFoot;  // metres along and half the footprint across
+};
+
+RampFrame frame_of(const TerrainRamp& r) {
+    const float h = r.heading * platform::kDeg2Rad;
+    RampFrame f{&r, {std::sin(h), std::cos(h)}, {std::cos(h), -std::sin(h)}, 0, 0, 0};
+    f.runUp = r.height / std::tan(r.angle * platform::kDeg2Rad);
+    f.end = f.runUp + r.topLength + r.height / std::tan(r.backAngle * platform::kDeg2Rad);
+    f.halfFoot = r.width * 0.5f + r.height / std::tan(r.sideAngle * platform::kDeg2Rad);
+    return f;
+}
+
+// Height of the mesa above the ground: the lower of the profile along and across the ramp.
+float ramp_height(const RampFrame& f, Vector2 p) {
+    const TerrainRamp& r = *f.ramp;
+    const Vector2 d = p - r.foot;
+    const float s = Vector2::Dot(d, f.along), t = std::fabs(Vector2::Dot(d, f.across));
+    const float up = s * std::tan(r.angle * platform::kDeg2Rad);
+    const float down = (f.end - s) * std::tan(r.backAngle * platform::kDeg2Rad);
+    const float flank = (f.halfFoot - t) * std::tan(r.sideAngle * platform::kDeg2Rad);
+    return std::clamp(std::min({up, down, flank}), 0.0f, r.height);
+}
+
+// Metres from p to the ramp's footprint, 0 inside it.
+float ramp_distance(const RampFrame& f, Vector2 p) {
+    const Vector2 d = p - f.ramp->foot;
+    const float s = Vector2::Dot(d, f.along), t = std::fabs(Vector2::Dot(d, f.across));
+    const float ds = s < 0.0f ? -s : (s > f.end ? s - f.end : 0.0f);
+    const float dt = std::max(t - f.halfFoot, 0.0f);
+    return std::sqrt(ds * ds + dt * dt);
+}
+
+float smoothstep01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float bump_height(const TerrainBump& b, Vector2 p) {
+    const float r = Vector2::Distance(p, b.center);
+    if (r >= b.radius) return 0.0f;
+    return b.height * 0.5f * (1.0f + std::cos(platform::kPi * r / b.radius));
+}
+
+void validate(const TerrainSettings& s) {
+    require_count(kWhat, "width", s.width, 2, 4097);
+    require_count(kWhat, "depth", s.depth, 2, 4097);
+    require_positive(kWhat, "cellSize", s.cellSize);
+    require_range(kWhat, "groundHeight", s.groundHeight, -1e4f, 1e4f);
+    for (const TerrainRamp& r : s.ramps) {
+        require_range(kWhat, "ramp foot.x", r.foot.x, -1e6f, 1e6f);
+        require_range(kWhat, "ramp foot.y", r.foot.y, -1e6f, 1e6f);
+        require_range(kWhat, "ramp heading", r.heading, -1e4f, 1e4f);
+        require_range(kWhat, "ramp angle", r.angle, 0.1f, 80.0f);
+        require_range(kWhat, "ramp backAngle", r.backAngle, 0.1f, 80.0f);
+        require_range(kWhat, "ramp sideAngle", r.sideAngle, 0.1f, 80.0f);
+        require_positive(kWhat, "ramp height", r.height);
+        require_positive(kWhat, "ramp width", r.width);
+        require_range(kWhat, "ramp topLength", r.topLength, 0.0f, 1e6f);
+    }
+    for (const TerrainBump& b : s.bumps) {
+        require_range(kWhat, "bump center.x", b.center.x, -1e6f, 1e6f);
+        require_range(kWhat, "bump center.y", b.center.y, -1e6f, 1e6f);
+        require_positive(kWhat, "bump radius", b.radius);
+        require_range(kWhat, "bump height", b.height, -1e4f, 1e4f);
+    }
+    for (const TerrainFlatZone& z : s.flatZones) {
+        require_range(kWhat, "flat zone center.x", z.center.x, -1e6f, 1e6f);
+        require_range(kWhat, "flat zone center.y", z.center.y, -1e6f, 1e6f);
+        require_positive(kWhat, "flat zone radius", z.radius);
+    }
+    require_count(kWhat, "scatteredBumps", s.scatteredBumps, 0, 100000);
+    if (s.scatteredBumps > 0) {
+        require_positive(kWhat, "scatterMinRadius", s.scatterMinRadius);
+        require_range(kWhat, "scatterMaxRadius", s.scatterMaxRadius, s.scatterMinRadius, 1e5f);
+        require_range(kWhat, "scatterMinHeight", s.scatterMinHeight, -1e4f, 1e4f);
+        require_range(kWhat, "scatterMaxHeight", s.scatterMaxHeight, s.scatterMinHeight, 1e4f);
+    }
+    require_range(kWhat, "roughness", s.roughness, 0.0f, 1e4f);
+    if (s.roughness > 0.0f) require_positive(kWhat, "roughnessScale", s.roughnessScale);
+}
+
+}  // namespace
+
+HeightGrid generate_terrain(const TerrainSettings& s) {
+    validate(s);
+    std::vector<RampFrame> ramps;
+    for (const TerrainRamp& r : s.ramps) ramps.push_back(frame_of(r));
+    const float margin = std::max(2.0f, 3.0f * s.cellSize);  // fade of noise toward ramps and flat zones
+
+    HeightGrid grid{s.width, s.depth, s.cellSize, {}};
+    const Vector2 extent{grid.sizeX(), grid.sizeZ()};
+
+    // Scattered bumps go where they cannot touch a ramp or a flat zone, so those stay exact.
+    std::vector<TerrainBump> bumps = s.bumps;
+    platform::Random random(s.seed);
+    for (int placed = 0, tries = 0; placed < s.scatteredBumps && tries < s.scatteredBumps * 50; ++tries) {
+        TerrainBump b{{random.Range(0.0f, extent.x), random.Range(0.0f, extent.y)},
+                      random.Range(s.scatterMinRadius, s.scatterMaxRadius),
+                      random.Range(s.scatterMinHeight, s.scatterMaxHeight)};
+        bool clear = true;
+        for (const RampFrame& f : ramps) clear = clear && ramp_distance(f, b.center) > b.radius + s.cellSize;
+        for (const TerrainFlatZone& z : s.flatZones) {
+            clear = clear && Vector2::Distance(z.center, b.center) > z.radius + b.radius + s.cellSize;
+        }
+        if (!clear) continue;
+        bumps.push_back(b);
+        ++placed;
+    }
+
+    grid.heights.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.depth));
+    for (int iz = 0; iz < s.depth; ++iz) {
+        for (int ix = 0; ix < s.width; ++ix) {
+            const Vector2 p{ix * s.cellSize, iz * s.cellSize};
+            float h = s.groundHeight;
+            float top = 0.0f;
+            for (const RampFrame& f : ramps) top = std::max(top, ramp_height(f, p));
+            h += top;
+            if (s.roughness > 0.0f) {
+                float mask = 1.0f;
+                for (const RampFrame& f : ramps) mask = std::min(mask, smoothstep01(ramp_distance(f, p) / margin));
+                for (const TerrainFlatZone& z : s.flatZones) {
+                    mask = std::min(mask, smoothstep01((Vector2::Distance(p, z.center) - z.radius) / margin));
+                }
+                const float n = fractal_noise(p.x / s.roughnessScale, p.y / s.roughnessScale, s.seed, 4, 0.5f);
+                h += mask * s.roughness * (n - 0.5f) * 2.0f;
+            }
+            for (const TerrainBump& b : bumps) h += bump_height(b, p);
+            grid.heights[static_cast<size_t>(iz) * static_cast<size_t>(s.width) + static_cast<size_t>(ix)] = h;
+        }
+    }
+    return grid;
+}
+
+MeshData terrain_mesh(const HeightGrid& grid) {
+    require_count("terrain_mesh", "width", grid.width, 2, 4097);
+    require_count("terrain_mesh", "depth", grid.depth, 2, 4097);
+    require_positive("terrain_mesh", "cellSize", grid.cellSize);
+    if (grid.heights.size() != static_cast<size_t>(grid.width) * static_cast<size_t>(grid.depth)) {
+        throw std::invalid_argument("terrain_mesh: " + std::to_string(grid.heights.size()) + " heights for a " +
+                                    std::to_string(grid.width) + " x " + std::to_string(grid.depth) + " grid");
+    }
+    for (float h : grid.heights) {
+        if (!std::isfinite(h)) throw std::invalid_argument("terrain_mesh: heights must be finite");
+    }
+    MeshData mesh;
+    MeshBuilder b(mesh);
+    const float c = grid.cellSize;
+    for (int iz = 0; iz < grid.depth; ++iz) {
+        for (int ix = 0; ix < grid.width; ++ix) {
+            // Central differences (one-sided at the edges) give the smooth normal.
+            const int x0 = std::max(ix - 1, 0), x1 = std::min(ix + 1, grid.width - 1);
+            const int z0 = std::max(iz - 1, 0), z1 = std::min(iz + 1, grid.depth - 1);
+            const float dx = (grid.at(x1, iz) - grid.at(x0, iz)) / ((x1 - x0) * c);
+            const float dz = (grid.at(ix, z1) - grid.at(ix, z0)) / ((z1 - z0) * c);
+            b.vertex({ix * c, grid.at(ix, iz), iz * c}, Vector3{-dx, 1.0f, -dz},
+                     {static_cast<float>(ix) / (grid.width - 1), static_cast<float>(iz) / (grid.depth - 1)});
+        }
+    }
+    const auto w = static_cast<uint32_t>(grid.width);
+    for (uint32_t iz = 0; iz + 1 < static_cast<uint32_t>(grid.depth); ++iz) {
+        for (uint32_t ix = 0; ix + 1 < w; ++ix) {
+            const uint32_t a = iz * w + ix;
+            b.quad(a, a + 1, a + w + 1, a + w);
+        }
+    }
+    return mesh;
+}
+
+}  // namespace authoring

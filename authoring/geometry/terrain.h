@@ -1,0 +1,78 @@
+#pragma once
+// Height grids for the ground: sampling, a parameterised generator of test terrain, and its mesh.
+#include <cstdint>
+#include <vector>
+
+#include "authoring/geometry/mesh_data.h"
+
+namespace authoring {
+
+/// Heights on a regular grid in the XZ plane; grid point (x, z) lies at (x·cellSize, height, z·cellSize)
+/// from the grid's origin corner.
+struct HeightGrid {
+    int width = 0;               ///< grid points along X
+    int depth = 0;               ///< grid points along Z
+    float cellSize = 1.0f;       ///< distance between neighbouring grid points, metres
+    std::vector<float> heights;  ///< metres, row by row: index z·width + x
+
+    /// Height at a grid point, indices clamped to the grid; 0 for an empty grid.
+    float at(int x, int z) const;
+    /// Bilinear height at (x, z) metres from the origin corner, clamped to the grid's edge.
+    float sample(float x, float z) const;
+    /// Extent of the grid along X, metres.
+    float sizeX() const { return width > 1 ? (width - 1) * cellSize : 0.0f; }
+    /// Extent of the grid along Z, metres.
+    float sizeZ() const { return depth > 1 ? (depth - 1) * cellSize : 0.0f; }
+};
+
+/// A straight ramp up to a flat top and down again (a mesa), for climbing tests.
+struct TerrainRamp {
+    platform::Vector2 foot;      ///< middle of the ramp's lower edge (x, z), metres from the origin corner
+    float heading = 0.0f;        ///< uphill direction, degrees from +Z toward +X
+    float angle = 15.0f;         ///< incline of the ramp face, degrees (above 0, below 80)
+    float height = 2.0f;         ///< rise from the ground to the top, metres
+    float width = 10.0f;         ///< across the face, metres
+    float topLength = 6.0f;      ///< flat top beyond the crest, metres
+    float backAngle = 30.0f;     ///< incline of the far side down again, degrees
+    float sideAngle = 45.0f;     ///< incline of the two flanks, degrees
+};
+
+/// A smooth round bump (or a dip, with a negative height).
+struct TerrainBump {
+    platform::Vector2 center;    ///< (x, z), metres from the origin corner
+    float radius = 2.0f;         ///< where the bump meets the ground, metres
+    float height = 0.3f;         ///< peak above the ground, metres; negative digs a dip
+};
+
+/// A circle kept at ground level: no scattered bumps, no roughness.
+struct TerrainFlatZone {
+    platform::Vector2 center;    ///< (x, z), metres from the origin corner
+    float radius = 10.0f;        ///< metres
+};
+
+struct TerrainSettings {
+    int width = 129;                        ///< grid points along X (2..4097)
+    int depth = 129;                        ///< grid points along Z (2..4097)
+    float cellSize = 1.0f;                  ///< metres between grid points
+    float groundHeight = 0.0f;              ///< level of the flat ground, metres
+    std::vector<TerrainRamp> ramps;         ///< slopes; where they overlap the higher wins
+    std::vector<TerrainBump> bumps;         ///< placed bumps, added on top of everything
+    int scatteredBumps = 0;                 ///< random bumps placed off the ramps and flat zones
+    float scatterMinRadius = 1.0f;          ///< metres
+    float scatterMaxRadius = 3.0f;          ///< metres
+    float scatterMinHeight = 0.15f;         ///< metres
+    float scatterMaxHeight = 0.5f;          ///< metres
+    float roughness = 0.0f;                 ///< fractal noise amplitude off the ramps and flat zones, metres
+    float roughnessScale = 12.0f;           ///< size of the largest noise features, metres
+    std::vector<TerrainFlatZone> flatZones; ///< areas kept exactly flat
+    uint64_t seed = 1;                      ///< drives the scattered bumps and the noise
+};
+
+/// Builds the grid; throws std::invalid_argument naming the bad field.
+HeightGrid generate_terrain(const TerrainSettings& settings);
+
+/// Ground mesh over the grid, facing +Y, the origin corner at the local origin; uvs span 0..1 over the grid.
+/// Throws std::invalid_argument for a grid smaller than 2 × 2 or whose heights do not match its size.
+MeshData terrain_mesh(const HeightGrid& grid);
+
+}  // namespace authoring

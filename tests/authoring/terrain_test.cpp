@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "authoring/geometry/terrain.h"
+
+namespace {
+
+using authoring::HeightGrid;
+using authoring::TerrainRamp;
+using authoring::TerrainSettings;
+using platform::Vector2;
+using platform::Vector3;
+
+HeightGrid small_grid() {
+    HeightGrid g{5, 4, 2.0f, {}};
+    for (int i = 0; i < 20; ++i) g.heights.push_back(std::sin(i * 1.7f) * 3.0f + i * 0.1f);
+    return g;
+}
+
+TEST(Terrain, sampling_hits_the_grid_points_and_interpolates_between_them) {
+    const HeightGrid g = small_grid();
+    for (int z = 0; z < g.depth; ++z) {
+        for (int x = 0; x < g.width; ++x) {
+            EXPECT_FLOAT_EQ(g.sample(x * g.cellSize, z * g.cellSize), g.heights[z * g.width + x]);
+        }
+    }
+    // The middle of a cell is the mean of its corners; a third of the way along an edge is a third of the rise.
+    EXPECT_NEAR(g.sample(3.0f, 1.0f), (g.at(1, 0) + g.at(2, 0) + g.at(1, 1) + g.at(2, 1)) / 4.0f, 1e-5f);
+    EXPECT_NEAR(g.sample(2.0f + 2.0f / 3.0f, 4.0f), g.at(1, 2) + (g.at(2, 2) - g.at(1, 2)) / 3.0f, 1e-5f);
+}
+
+TEST(Terrain, sampling_outside_or_with_bad_input_stays_finite) {
+    const HeightGrid g = small_grid();
+    EXPECT_FLOAT_EQ(g.sample(-50.0f, 0.0f), g.at(0, 0));
+    EXPECT_FLOAT_EQ(g.sample(1e9f, 1e9f), g.at(4, 3));
+    EXPECT_FLOAT_EQ(g.at(-3, 99), g.at(0, 3));
+    EXPECT_TRUE(std::isfinite(g.sample(NAN, INFINITY)));
+    EXPECT_EQ(HeightGrid{}.sample(1.0f, 1.0f), 0.0f);
+    EXPECT_EQ(HeightGrid{}.at(0, 0), 0.0f);
+}
+
+// Flat ground with two ramps, roughness and scattered bumps: the noise must keep off the slopes.
+TerrainSettings test_ground(float angleA, float headingA, float angleB, float headingB) {
+    TerrainSettings s;
+    s.width = 161;
+    s.depth = 161;
+    s.cellSize = 0.5f;
+    s.groundHeight = 1.0f;
+    s.ramps = {{.foot = {20, 10}, .heading = headingA, .angle = angleA, .height = 3, .width = 10},
+               {.foot = {60, 40}, .heading = headingB, .angle = angleB, .height = 3, .width = 10}};
+    s.flatZones = {{.center = {20, 65}, .radius = 8}};
+    s.scatteredBumps = 40;
+    s.roughness = 0.3f;
+    s.seed = 7;
+    return s;
+}
+
+TEST(Terrain, ramps_rise_at_the_requested_angle) {
+    const struct {
+        float angleA, headingA, angleB, headingB;
+    } cases[] = {{15, 0, 30, 0}, {15, 90, 30, 37}, {22.5f, -120, 8, 200}};
+    for (const auto& c : cases) {
+        const TerrainSettings s = test_ground(c.angleA, c.headingA, c.angleB, c.headingB);
+        const HeightGrid g = authoring::generate_terrain(s);
+        for (const TerrainRamp& r : s.ramps) {
+            SCOPED_TRACE("angle " + std::to_string(r.angle) + " heading " + std::to_string(r.heading));
+            const Vector2 up{std::sin(r.heading * platform::kDeg2Rad), std::cos(r.heading * platform::kDeg2Rad)};
+            const float run = r.height / std::tan(r.angle * platform::kDeg2Rad);
+            // Along the middle of the face and off to one side of it, clear of the crest and the foot.
+            for (const Vector2 across : {Vector2{0, 0}, Vector2{up.y, -up.x} * 3.0f}) {
+                const Vector2 a = r.foot + across + up * (0.25f * run), b = r.foot + across + up * (0.75f * run);
+                const float rise = g.sample(b.x, b.y) - g.sample(a.x, a.y);
+                const float slope = std::atan2(rise, 0.5f * run) * platform::kRad2Deg;
+                EXPECT_NEAR(slope, r.angle, 0.5f);
+            }
+            const Vector2 top = r.foot + up * (run + 0.5f * r.topLength);
+            EXPECT_NEAR(g.sample(top.x, top.y), s.groundHeight + r.height, 0.01f);
+        }
+        // And the ground mesh tilts by the same angle on the face.
+        const authoring::MeshData mesh = authoring::terrain_mesh(g);
+        const TerrainRamp& r = s.ramps[1];
+        const Vector2 up{std::sin(r.heading * platform::kDeg2Rad), std::cos(r.heading * platform::kDeg2Rad)};
+        const Vector2 mid = r.foot + up * (0.5f * r.height / std::tan(r.angle * platform::kDeg2Rad));
+        const int ix = static_cast<int>(std::lround(mid.x / s.cellSize)), iz = static_cast<int>(std::lround(mid.y / s.cellSize));
+        EXPECT_NEAR(Vector3::Angle(mesh.normals[iz * g.width + ix], Vector3::up()), r.angle, 0.5f);
+    }
+}
+
+TEST(Terrain, flat_zones_stay_level_while_the_rest_is_rough) {
+    const TerrainSettings s = test_ground(15, 0, 30, 0);
+    const HeightGrid g = authoring::generate_terrain(s);
+    float roughest = 0.0f;
+    for (int z = 0; z < g.depth; ++z) {
+        for (int x = 0; x < g.width; ++x) {
+            const Vector2 p{x * g.cellSize, z * g.cellSize};
+            const float d = std::fabs(g.at(x, z) - s.groundHeight);
+            if (Vector2::Distance(p, s.flatZones[0].center) <= s.flatZones[0].radius) {
+                ASSERT_NEAR(g.at(x, z), s.groundHeight, 1e-5f) << "at " << p.x << ", " << p.y;
+            } else if (p.y > 66 && p.x > 40) {  // beyond the ramps and the zone
+                roughest = std::max(roughest, d);
+            }
+        }
+    }
+    EXPECT_GT(roughest, 0.05f);
+}
+
+TEST(Terrain, bumps_peak_at_their_centre_and_vanish_at_their_radius) {
+    TerrainSettings s;
+    s.width = 41;
+    s.depth = 41;
+    s.bumps = {{.center = {10, 10}, .radius = 4, .height = 0.8f}, {.center = {30, 30}, .radius = 3, .height = -0.5f}};
+    const HeightGrid g = authoring::generate_terrain(s);
+    EXPECT_NEAR(g.sample(10, 10), 0.8f, 1e-5f);
+    EXPECT_NEAR(g.sample(30, 30), -0.5f, 1e-5f);
+    EXPECT_NEAR(g.sample(14, 10), 0.0f, 1e-5f);
+    EXPECT_NEAR(g.sample(20, 20), 0.0f, 1e-5f);
+    EXPECT_GT(g.sample(12, 10), 0.0f);
+    EXPECT_LT(g.sample(12, 10), 0.8f);
+}
+
+TEST(Terrain, the_seed_decides_the_terrain) {
+    const TerrainSettings s = test_ground(15, 0, 30, 0);
+    TerrainSettings other = s;
+    other.seed = 8;
+    EXPECT_EQ(authoring::generate_terrain(s).heights, authoring::generate_terrain(s).heights);
+    EXPECT_NE(authoring::generate_terrain(s).heights, authoring::generate_terrain(other).heights);
+}
+
+TEST(Terrain, mesh_lies_on_the_grid_and_faces_up) {
+    const HeightGrid g = small_grid();
+    const authoring::MeshData m = authoring::terrain_mesh(g);
+    ASSERT_EQ(authoring::check_mesh(m), "");
+    ASSERT_EQ(m.vertices.size(), g.heights.size());
+    for (int z = 0; z < g.depth; ++z) {
+        for (int x = 0; x < g.width; ++x) {
+            const Vector3 v = m.vertices[z * g.width + x];
+            EXPECT_EQ(v, Vector3(x * g.cellSize, g.at(x, z), z * g.cellSize));
+        }
+    }
+    for (size_t t = 0; t < m.triangleCount(); ++t) {
+        const Vector3 a = m.vertices[m.indices[3 * t]];
+        const Vector3 face = Vector3::Cross(m.vertices[m.indices[3 * t + 1]] - a, m.vertices[m.indices[3 * t + 2]] - a);
+        EXPECT_GT(face.y, 0.0f);
+    }
+    EXPECT_EQ(m.uvs.front(), platform::Vector2(0, 0));
+    EXPECT_EQ(m.uvs.back(), platform::Vector2(1, 1));
+}
+
+TEST(Terrain, bad_settings_are_rejected_naming_the_field) {
+    const auto with = [](const std::function<void(TerrainSettings&)>& change) {
+        TerrainSettings s;
+        s.width = s.depth = 17;
+        change(s);
+        return s;
+    };
+    const std::vector<std::pair<std::string, TerrainSettings>> cases = {
+        {"width", with([](TerrainSettings& s) { s.width = 1; })},
+        {"cellSize", with([](TerrainSettings& s) { s.cellSize = 0; })},
+        {"ramp angle", with([](TerrainSettings& s) { s.ramps = {{.foot = {}, .angle = 90}}; })},
+        {"ramp height", with([](TerrainSettings& s) { s.ramps = {{.foot = {}, .height = -1}}; })},
+        {"ramp foot.x", with([](TerrainSettings& s) { s.ramps = {{.foot = {NAN, 0}}}; })},
+        {"bump radius", with([](TerrainSettings& s) { s.bumps = {{.center = {}, .radius = 0}}; })},
+        {"flat zone radius", with([](TerrainSettings& s) { s.flatZones = {{.center = {}, .radius = INFINITY}}; })},
+        {"scatterMaxRadius", with([](TerrainSettings& s) {
+             s.scatteredBumps = 3;
+             s.scatterMaxRadius = 0.5f;
+         })},
+        {"roughness", with([](TerrainSettings& s) { s.roughness = -1; })},
+    };
+    for (const auto& [field, settings] : cases) {
+        try {
+            authoring::generate_terrain(settings);
+            ADD_FAILURE() << "no error for " << field;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
+        }
+    }
+    HeightGrid wrong{4, 4, 1.0f, std::vector<float>(15, 0.0f)};
+    EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
+    wrong.heights.push_back(NAN);
+    EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
+}
+
+}  // namespace
