@@ -62,6 +62,32 @@ Signal burst(platform::Random& random, float attack, float decay, float length, 
     return s;
 }
 
+Signal filtered_burst(platform::Random& random, const Biquad& filter, float attack, float decay, float length,
+                      int rate) {
+    Signal s = burst(random, attack, decay, length, rate);
+    apply(s, filter);
+    return s;
+}
+
+// Steady filtered noise over the whole loop, seamless like everything else in it.
+void add_looped_noise(Signal& into, platform::Random& random, const Biquad& filter, float gain) {
+    Signal noise = white_noise(into.size(), random);
+    apply_looped(noise, filter);
+    for (size_t i = 0; i < into.size(); ++i) into[i] += gain * noise[i];
+}
+
+// A low sine whose pitch drops from (low + drop) to low with time constant dropTime, fading with `decay`.
+Signal falling_tone(size_t n, int rate, float low, float drop, float dropTime, float decay) {
+    Signal s(n);
+    float phase = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = time_of(i, rate);
+        phase += kTwoPi * (low + drop * std::exp(-t / dropTime)) / rate;
+        s[i] = std::sin(phase) * std::exp(-t / decay) * std::min(1.0f, t / 0.002f);
+    }
+    return s;
+}
+
 void add_at(Signal& into, float seconds, const Signal& event, int rate, float gain) {
     const size_t start = sample_count(seconds, rate);
     for (size_t i = 0; i < event.size() && start + i < into.size(); ++i) into[start + i] += gain * event[i];
@@ -123,13 +149,11 @@ Pcm track_rattle_loop(const ClipSettings& settings) {
                                        c.rate, c.random.Range(0.0f, kTwoPi)),
                         gain * 0.3f);
         }
-        Signal knock = burst(c.random, 0.0f, 0.003f, 0.02f, c.rate);
-        apply(knock, Biquad::highpass(900.0f, 0.7f, c.rate));
+        const Signal knock =
+            filtered_burst(c.random, Biquad::highpass(900.0f, 0.7f, c.rate), 0.0f, 0.003f, 0.02f, c.rate);
         add_wrapped(s, start, knock, gain * 0.6f);
     }
-    Signal rumble = white_noise(c.n, c.random);
-    apply_looped(rumble, Biquad::lowpass(140.0f, 0.7f, c.rate));
-    for (size_t i = 0; i < c.n; ++i) s[i] += 1.5f * rumble[i];
+    add_looped_noise(s, c.random, Biquad::lowpass(140.0f, 0.7f, c.rate), 1.5f);
     return to_pcm(s, c.rate, kLoopPeak);
 }
 
@@ -147,9 +171,7 @@ Pcm turret_motor_loop(const ClipSettings& settings) {
         v += 0.06f * std::sin(kTwoPi * gears * 2.0f * t);
         s[i] = v;
     }
-    Signal hiss = white_noise(c.n, c.random);
-    apply_looped(hiss, Biquad::bandpass(2600.0f, 1.5f, c.rate));
-    for (size_t i = 0; i < c.n; ++i) s[i] += 0.25f * hiss[i];
+    add_looped_noise(s, c.random, Biquad::bandpass(2600.0f, 1.5f, c.rate), 0.25f);
     return to_pcm(s, c.rate, kLoopPeak);
 }
 
@@ -158,19 +180,12 @@ Pcm cannon_shot(const ClipSettings& settings) {
     Signal s(c.n, 0.0f);
     Signal crack = burst(c.random, 0.0f, 0.004f, 0.03f, c.rate);
     add_at(s, 0.0f, crack, c.rate, 1.2f);
-    // The boom: a low sine whose pitch drops as the blast expands.
-    float phase = 0.0f;
-    for (size_t i = 0; i < c.n; ++i) {
-        const float t = time_of(i, c.rate);
-        phase += kTwoPi * (38.0f + 90.0f * std::exp(-t / 0.07f)) / c.rate;
-        s[i] += 1.1f * std::sin(phase) * std::exp(-t / 0.32f) * std::min(1.0f, t / 0.002f);
-    }
-    Signal body = burst(c.random, 0.002f, 0.22f, c.seconds, c.rate);
-    apply(body, Biquad::lowpass(900.0f, 0.7f, c.rate));
-    add_at(s, 0.0f, body, c.rate, 1.6f);
-    Signal tail = burst(c.random, 0.05f, 0.6f, c.seconds, c.rate);
-    apply(tail, Biquad::lowpass(160.0f, 0.7f, c.rate));
-    add_at(s, 0.0f, tail, c.rate, 2.5f);
+    // The boom: its pitch drops as the blast expands.
+    add_at(s, 0.0f, falling_tone(c.n, c.rate, 38.0f, 90.0f, 0.07f, 0.32f), c.rate, 1.1f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::lowpass(900.0f, 0.7f, c.rate), 0.002f, 0.22f, c.seconds, c.rate),
+           c.rate, 1.6f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::lowpass(160.0f, 0.7f, c.rate), 0.05f, 0.6f, c.seconds, c.rate),
+           c.rate, 2.5f);
     saturate(s, 1.8f);
     return finish_one_shot(s, c);
 }
@@ -178,23 +193,16 @@ Pcm cannon_shot(const ClipSettings& settings) {
 Pcm shell_impact(const ClipSettings& settings) {
     Clip c = begin("shell_impact", settings, 0.7f);
     Signal s(c.n, 0.0f);
-    float phase = 0.0f;
-    for (size_t i = 0; i < c.n; ++i) {
-        const float t = time_of(i, c.rate);
-        phase += kTwoPi * (45.0f + 40.0f * std::exp(-t / 0.05f)) / c.rate;
-        s[i] += std::sin(phase) * std::exp(-t / 0.08f);
-    }
-    Signal hit = burst(c.random, 0.0f, 0.03f, 0.2f, c.rate);
-    apply(hit, Biquad::bandpass(1500.0f, 0.8f, c.rate));
-    add_at(s, 0.0f, hit, c.rate, 2.0f);
-    Signal dust = burst(c.random, 0.005f, 0.15f, c.seconds, c.rate);
-    apply(dust, Biquad::lowpass(600.0f, 0.7f, c.rate));
-    add_at(s, 0.0f, dust, c.rate, 0.9f);
+    add_at(s, 0.0f, falling_tone(c.n, c.rate, 45.0f, 40.0f, 0.05f, 0.08f), c.rate, 1.0f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::bandpass(1500.0f, 0.8f, c.rate), 0.0f, 0.03f, 0.2f, c.rate),
+           c.rate, 2.0f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::lowpass(600.0f, 0.7f, c.rate), 0.005f, 0.15f, c.seconds, c.rate),
+           c.rate, 0.9f);
     // Debris falling back: sparse clicks that thin out.
     for (int k = 0; k < 18; ++k) {
         const float when = 0.05f + 0.45f * c.random.value() * c.random.value();
-        Signal click = burst(c.random, 0.0f, 0.002f, 0.012f, c.rate);
-        apply(click, Biquad::highpass(1800.0f, 0.7f, c.rate));
+        const Signal click =
+            filtered_burst(c.random, Biquad::highpass(1800.0f, 0.7f, c.rate), 0.0f, 0.002f, 0.012f, c.rate);
         add_at(s, when, click, c.rate, c.random.Range(0.1f, 0.35f) * (1.0f - when));
     }
     return finish_one_shot(s, c);
@@ -242,8 +250,8 @@ Pcm explosion(const ClipSettings& settings) {
     // Crackle of burning debris, thinning out.
     for (int k = 0; k < 60; ++k) {
         const float when = 0.08f + 1.6f * c.random.value() * c.random.value();
-        Signal pop = burst(c.random, 0.0f, 0.003f, 0.015f, c.rate);
-        apply(pop, Biquad::bandpass(c.random.Range(900.0f, 2600.0f), 1.0f, c.rate));
+        const Biquad tone = Biquad::bandpass(c.random.Range(900.0f, 2600.0f), 1.0f, c.rate);
+        const Signal pop = filtered_burst(c.random, tone, 0.0f, 0.003f, 0.015f, c.rate);
         add_at(s, when, pop, c.rate, c.random.Range(0.2f, 0.6f) * std::exp(-when / 1.0f));
     }
     saturate(s, 1.5f);
@@ -254,9 +262,8 @@ Pcm ui_click(const ClipSettings& settings) {
     Clip c = begin("ui_click", settings, 0.05f);
     Signal s(c.n, 0.0f);
     add_at(s, 0.0f, ring(1900.0f, 0.006f, c.seconds, c.rate), c.rate, 1.0f);
-    Signal tick = burst(c.random, 0.0f, 0.0015f, 0.01f, c.rate);
-    apply(tick, Biquad::highpass(3000.0f, 0.7f, c.rate));
-    add_at(s, 0.0f, tick, c.rate, 0.5f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::highpass(3000.0f, 0.7f, c.rate), 0.0f, 0.0015f, 0.01f, c.rate),
+           c.rate, 0.5f);
     return finish_one_shot(s, c, 0.7f);
 }
 
@@ -265,8 +272,8 @@ Pcm gear_click(const ClipSettings& settings) {
     Signal s(c.n, 0.0f);
     // Lever leaves one gate and drops into the next: two clicks, the second heavier.
     for (const auto& [when, gain] : {std::pair{0.0f, 0.6f}, std::pair{0.045f, 1.0f}}) {
-        Signal click = burst(c.random, 0.0f, 0.004f, 0.03f, c.rate);
-        apply(click, Biquad::bandpass(2500.0f, 1.2f, c.rate));
+        const Signal click =
+            filtered_burst(c.random, Biquad::bandpass(2500.0f, 1.2f, c.rate), 0.0f, 0.004f, 0.03f, c.rate);
         add_at(s, when, click, c.rate, 1.5f * gain);
         add_at(s, when, ring(880.0f, 0.015f, 0.06f, c.rate), c.rate, 0.5f * gain);
         add_at(s, when, ring(120.0f, 0.03f, 0.1f, c.rate), c.rate, 0.6f * gain);

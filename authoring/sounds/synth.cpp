@@ -27,40 +27,29 @@ Omega omega(float hz, float q, int sampleRate) {
 
 }  // namespace
 
+Biquad Biquad::normalised(float b0, float b1, float b2, float a0, float a1, float a2) {
+    Biquad f;
+    f.b0_ = b0 / a0;
+    f.b1_ = b1 / a0;
+    f.b2_ = b2 / a0;
+    f.a1_ = a1 / a0;
+    f.a2_ = a2 / a0;
+    return f;
+}
+
 Biquad Biquad::lowpass(float cutoffHz, float q, int sampleRate) {
     const auto [c, alpha] = omega(cutoffHz, q, sampleRate);
-    const float a0 = 1.0f + alpha;
-    Biquad f;
-    f.b0_ = (1.0f - c) * 0.5f / a0;
-    f.b1_ = (1.0f - c) / a0;
-    f.b2_ = f.b0_;
-    f.a1_ = -2.0f * c / a0;
-    f.a2_ = (1.0f - alpha) / a0;
-    return f;
+    return normalised((1.0f - c) * 0.5f, 1.0f - c, (1.0f - c) * 0.5f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
 }
 
 Biquad Biquad::highpass(float cutoffHz, float q, int sampleRate) {
     const auto [c, alpha] = omega(cutoffHz, q, sampleRate);
-    const float a0 = 1.0f + alpha;
-    Biquad f;
-    f.b0_ = (1.0f + c) * 0.5f / a0;
-    f.b1_ = -(1.0f + c) / a0;
-    f.b2_ = f.b0_;
-    f.a1_ = -2.0f * c / a0;
-    f.a2_ = (1.0f - alpha) / a0;
-    return f;
+    return normalised((1.0f + c) * 0.5f, -(1.0f + c), (1.0f + c) * 0.5f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
 }
 
 Biquad Biquad::bandpass(float centreHz, float q, int sampleRate) {
     const auto [c, alpha] = omega(centreHz, q, sampleRate);
-    const float a0 = 1.0f + alpha;
-    Biquad f;
-    f.b0_ = alpha / a0;
-    f.b1_ = 0.0f;
-    f.b2_ = -alpha / a0;
-    f.a1_ = -2.0f * c / a0;
-    f.a2_ = (1.0f - alpha) / a0;
-    return f;
+    return normalised(alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
 }
 
 float Biquad::process(float x) {

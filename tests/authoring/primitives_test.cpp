@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "authoring/geometry/primitives.h"
+#include "rejections.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST(Primitives, convex_points_keep_each_corner_once) {
 }
 
 TEST(Primitives, bad_parameters_are_rejected_naming_the_parameter) {
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+    const std::vector<authoring_test::Rejection> cases = {
         {"box: size.x", [] { authoring::box({0, 1, 1}); }},
         {"box: size.z", [] { authoring::box({1, 1, INFINITY}); }},
         {"cylinder: radius", [] { authoring::cylinder(-1, 1); }},
@@ -207,14 +208,7 @@ TEST(Primitives, bad_parameters_are_rejected_naming_the_parameter) {
         {"prism: outline encloses no area", [] { authoring::prism({{0, 0}, {1, 0}, {2, 0}}, 1); }},
         {"lathe: profile radii must not be negative", [] { authoring::lathe({{-1, 0}, {1, 0}, {1, 1}}, 8); }},
     };
-    for (const auto& [fragment, call] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for " << fragment;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
-    }
+    authoring_test::expect_rejections(cases);
 }
 
 TEST(Primitives, check_mesh_names_the_fault) {

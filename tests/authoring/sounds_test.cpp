@@ -11,6 +11,7 @@
 #include "authoring/sounds/synth.h"
 #include "authoring/sounds/wav.h"
 #include "platform/core/log.h"
+#include "rejections.h"
 
 namespace {
 
@@ -171,17 +172,11 @@ TEST(Clips, each_sound_has_the_character_of_its_source) {
 TEST(Clips, bad_settings_are_rejected_naming_the_field) {
     for (const ClipCase& c : clips()) {
         SCOPED_TRACE(c.name);
-        for (const auto& [settings, field] : {std::pair{snd::ClipSettings{.sampleRate = 100}, "sampleRate"},
-                                              std::pair{snd::ClipSettings{.duration = 20}, "duration"},
-                                              std::pair{snd::ClipSettings{.duration = -1}, "duration"},
-                                              std::pair{snd::ClipSettings{.duration = NAN}, "duration"}}) {
-            try {
-                c.make(settings);
-                ADD_FAILURE() << "no error for " << field;
-            } catch (const std::invalid_argument& e) {
-                EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
-            }
-        }
+        const auto with = [&c](snd::ClipSettings s) { return [make = c.make, s] { make(s); }; };
+        authoring_test::expect_rejections({{"sampleRate", with({.sampleRate = 100})},
+                                           {"duration", with({.duration = 20})},
+                                           {"duration", with({.duration = -1})},
+                                           {"duration", with({.duration = NAN})}});
     }
 }
 

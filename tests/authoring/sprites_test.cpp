@@ -11,6 +11,7 @@
 #include "authoring/sprites/sdf.h"
 #include "authoring/sprites/sprites.h"
 #include "platform/core/log.h"
+#include "rejections.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(Sprites, polygon_distance_is_signed_and_exact) {
 }
 
 TEST(Sprites, bad_sizes_are_rejected_naming_the_parameter) {
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+    const std::vector<authoring_test::Rejection> cases = {
         {"circle: size", [] { sp::circle(0); }},
         {"circle: size", [] { sp::circle(100000); }},
         {"ring: thickness", [] { sp::ring(32, 40); }},
@@ -121,14 +122,7 @@ TEST(Sprites, bad_sizes_are_rejected_naming_the_parameter) {
         {"gear_step: step", [] { sp::gear_step(-3, 32); }},
         {"tank_side: size", [] { sp::tank_side(-5); }},
     };
-    for (const auto& [fragment, call] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for " << fragment;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
-    }
+    authoring_test::expect_rejections(cases);
 }
 
 TEST(AssetDump, writes_images_and_sounds_that_read_back) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "authoring/geometry/terrain.h"
+#include "rejections.h"
 
 namespace {
 
@@ -152,12 +153,14 @@ TEST(Terrain, mesh_lies_on_the_grid_and_faces_up) {
 
 TEST(Terrain, bad_settings_are_rejected_naming_the_field) {
     const auto with = [](const std::function<void(TerrainSettings&)>& change) {
-        TerrainSettings s;
-        s.width = s.depth = 17;
-        change(s);
-        return s;
+        return [change] {
+            TerrainSettings s;
+            s.width = s.depth = 17;
+            change(s);
+            authoring::generate_terrain(s);
+        };
     };
-    const std::vector<std::pair<std::string, TerrainSettings>> cases = {
+    authoring_test::expect_rejections({
         {"width", with([](TerrainSettings& s) { s.width = 1; })},
         {"cellSize", with([](TerrainSettings& s) { s.cellSize = 0; })},
         {"ramp angle", with([](TerrainSettings& s) { s.ramps = {{.foot = {}, .angle = 90}}; })},
@@ -170,15 +173,7 @@ TEST(Terrain, bad_settings_are_rejected_naming_the_field) {
              s.scatterMaxRadius = 0.5f;
          })},
         {"roughness", with([](TerrainSettings& s) { s.roughness = -1; })},
-    };
-    for (const auto& [field, settings] : cases) {
-        try {
-            authoring::generate_terrain(settings);
-            ADD_FAILURE() << "no error for " << field;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
-        }
-    }
+    });
     HeightGrid wrong{4, 4, 1.0f, std::vector<float>(15, 0.0f)};
     EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
     wrong.heights.push_back(NAN);

@@ -11,6 +11,7 @@
 #include "authoring/textures/png.h"
 #include "authoring/textures/textures.h"
 #include "platform/core/log.h"
+#include "rejections.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(Textures, grid_draws_lines_on_cell_edges_only) {
 }
 
 TEST(Textures, bad_parameters_are_rejected_naming_the_parameter) {
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+    const std::vector<authoring_test::Rejection> cases = {
         {"image: size", [] { tex::noise(0, 16); }},
         {"image: size", [] { tex::grid(16, 9000); }},
         {"grid: cellPixels", [] { tex::grid(16, 16, 0); }},
@@ -150,14 +151,7 @@ TEST(Textures, bad_parameters_are_rejected_naming_the_parameter) {
         {"camouflage: colours", [] { tex::camouflage(16, 16, {Color::red(), {NAN, 0, 0, 1}}); }},
         {"terrain: dirtShare", [] { tex::terrain(16, 16, {.dirtShare = 2}); }},
     };
-    for (const auto& [fragment, call] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for " << fragment;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
-    }
+    authoring_test::expect_rejections(cases);
 }
 
 TEST(Png, encoded_image_decodes_to_the_same_pixels) {
