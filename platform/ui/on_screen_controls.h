@@ -1,0 +1,64 @@
+#pragma once
+// On-screen controls: UI elements that feed the input layer's on-screen source, so game code reads
+// them through the same names as keys, mice and game controllers.
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+/// A stick over its rect: the pointer's offset from the centre over the radius gives an axis pair,
+/// clamped to the unit circle; exactly 0 when released or inside the dead zone.
+class VirtualStick : public Component, public PointerHandler {
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    float radius = 0;                  ///< canvas units of full deflection; 0: half the rect's smaller side
+    float deadZone = 0.1f;             ///< magnitudes below this read exactly 0
+    Ref<RectTransform> handle;         ///< moved with the stick, optional
+
+    Vector2 value() const { return value_; }
+    void Awake() override;
+    void OnDisable() override;
+    void OnPointerDown(const PointerEventData& e) override { track(e); }
+    void OnDrag(const PointerEventData& e) override { track(e); }
+    void OnPointerUp(const PointerEventData&) override;
+    static void Describe(TypeBuilder<VirtualStick>& t);
+
+private:
+    void track(const PointerEventData& e);
+    void write(Vector2 v);
+    Vector2 value_;
+    int pointer_ = -2;
+};
+
+/// Holds a named button, or a key, while pressed.
+class VirtualButton : public Component, public PointerHandler {
+public:
+    std::string buttonName;            ///< "Fire1", ...; empty: the key is used
+    KeyCode key = KeyCode::None;
+
+    bool held() const { return held_; }
+    void Awake() override;
+    void OnDisable() override { release(); }
+    void OnPointerDown(const PointerEventData&) override;
+    void OnPointerUp(const PointerEventData&) override { release(); }
+    static void Describe(TypeBuilder<VirtualButton>& t);
+
+private:
+    void release();
+    bool held_ = false;
+};
+
+/// A swipe area: touch movements on it count toward "Mouse X/Y" (mouse drags already do), and each
+/// movement calls the input layer's swipe hook once, before the movement is processed.
+class SwipePad : public Component, public PointerHandler {
+public:
+    void Awake() override;
+    void OnDrag(const PointerEventData& e) override;
+    static void Describe(TypeBuilder<SwipePad>& t);
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// The UI's place in the frame: pointer routing at F0 (between input sampling and name resolution),
+// animations and tweens at F7, layout and painting at F9 with the GUI pass on top.
+#include "platform/core/engine.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/event_system.h"
+
+namespace platform {
+
+class UiModule : public EngineModule {
+public:
+    explicit UiModule(Engine& engine);
+    ~UiModule() override;
+
+    void Animate(Scene& scene, float dt) override;
+    void Render(Scene& scene) override;
+    void Present(Scene& scene) override;
+    void SceneSwitched(Scene& scene) override;
+
+    /// The canvases' triangles of this frame, then the GUI pass's.
+    const UiDrawList& canvasList() const { return canvas_; }
+    const UiDrawList& guiList() const { return gui_; }
+    /// Lays out the scene's UI for the current screen size.
+    static void LayoutScene(Scene& scene);
+    /// Screen px of the current screen.
+    static Vector2 screenSize();
+
+private:
+    void route(Engine& engine);
+    Engine& engine_;
+    EventRouter router_;
+    UiDrawList canvas_, gui_;
+};
+
+}  // namespace platform
