@@ -3,6 +3,10 @@
 // hook reads the mode flag and the keys when it runs and skips any hint object that is absent,
 // so a bare battle scene (no mission handler) works.
 
+namespace platform {
+class GameObject;
+}
+
 namespace Varnak::Ostrak {
 
 /// Integer keys of the store written by the hooks (0 when absent).
@@ -18,6 +22,21 @@ public:
     /// The stepwise drive adapter shifted to full ahead: hide the driving arrows, "tutorial" = 1.
     /// Only in a mission scene (a handler exists) and not in free mode.
     static void Driving();
+    /// Any tank fired, computer-driven ones too: the fire-control pulse stops, "firsttime" = 1.
+    static void Firing();
+    /// The aiming input handled the auto-lock key: the second aiming-mode notice is shown.
+    static void Auto_Lock();
+    /// The aiming input handled the free-aiming key: the aiming hint's image is switched off.
+    static void Free_Aiming();
+    /// The free-aiming key went down (true) or up (false): the zoom slider is shown or hidden.
+    /// In free mode too.
+    static void Zoom_Slider_Shown(bool shown);
+    /// A frame of the player's gun sight zoomed below 40 degrees: the zoom hint goes, the fire
+    /// control shows, "Slide" = 1 and "tutorial" = 3.
+    static void Zoom();
+    /// The coin pickup template to drop at a destroyed tank: the mission's, or free mode's.
+    /// Null when the running scene has no such handler.
+    static platform::GameObject* Coin_Template();
     /// A camera swipe area reports a touch movement: "tutorial" = 2 while "tutor" reads 0.
     /// Runs in any scene, free mode included.
     static void Touch_Pad();

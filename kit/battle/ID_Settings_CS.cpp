@@ -1,8 +1,13 @@
 #include "kit/battle/ID_Settings_CS.h"
 
+#include <nlohmann/json.hpp>
+
 #include "kit/battle/ID_Manager_CS.h"
+#include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/core/trace.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
@@ -27,6 +32,28 @@ platform::Component* findMarkerController(const platform::Scene& scene) {
         if (c && c->typeInfo() && c->typeInfo()->isA(*marker) && c->gameObject().activeInHierarchy()) return c;
     return nullptr;
 }
+
+/// Adds "selected" to the tanks' trace entries, which list one entry per hull in scene order.
+void reportSelection(nlohmann::json& frame) {
+    platform::Scene* scene = platform::Scene::active();
+    auto tanks = frame.find("tanks");
+    if (!scene || tanks == frame.end() || !tanks->is_array()) return;
+    size_t i = 0;
+    for (MainBody_Setting_CS* hull : scene->FindObjectsOfType<MainBody_Setting_CS>()) {
+        if (i >= tanks->size()) break;
+        const auto* id = hull->GetComponentInParent<ID_Settings_CS>();
+        (*tanks)[i++]["selected"] = id && id->Is_Selected;
+    }
+}
+
+// Registered when the first engine starts, so it runs after the tanks' own section is filled.
+const bool selectionReporter = [] {
+    platform::Engine::RegisterModule(0, [](platform::Engine&) -> std::unique_ptr<platform::EngineModule> {
+        platform::Trace::AddReporter("tanks.selected", reportSelection);
+        return nullptr;
+    });
+    return true;
+}();
 }  // namespace
 
 void ID_Settings_CS::Start() { Initialize(); }
