@@ -9,9 +9,9 @@
 #include "kit/weapons/Recoil_Brake_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/store/store.h"
+#include "platform/ui/ui_animation.h"
 
 namespace Varnak::Ostrak {
 
@@ -40,12 +40,9 @@ const char* adapterFor(int inputType) {
     }
 }
 
-/// Switches off the pulse animation of a hint object, when the UI layer provides one.
+/// Switches off the pulse of a hint object.
 void stopAnimation(platform::GameObject& go) {
-    const platform::TypeInfo* animation = platform::TypeRegistry::Find("Animation");
-    if (!animation) return;
-    for (auto& c : go.components())
-        if (c->typeInfo() && c->typeInfo()->isA(*animation)) c->setEnabled(false);
+    for (platform::UiAnimation* a : go.GetComponents<platform::UiAnimation>()) a->setEnabled(false);
 }
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
 #include "platform/store/temp_folder.h"
+#include "platform/ui/ui_animation.h"
 
 using namespace Varnak::Ostrak;
 using platform::GameObject;
@@ -318,12 +319,18 @@ TEST_F(FireTest, the_firing_hook_marks_the_tutorial_only_in_a_mission) {
         if (c.handler) {
             mission = make("Mission");
             auto* handler = mission->AddComponent<DorObjectiveHandler>();
-            handler->ControlsArray.push_back(make("Fire_Control", mission));
+            GameObject* fireControl = make("Fire_Control", mission);
+            fireControl->AddComponent<platform::UiAnimation>();
+            handler->ControlsArray.push_back(fireControl);
         }
         Gun g = makeGun({0});
         frames(1);
         g.fire->Fire();
         EXPECT_EQ(platform::Store::global().GetInt("firsttime"), c.firsttime) << c.freeMode << c.handler;
+        if (mission) {
+            auto* pulse = mission->transform().GetChild(0)->gameObject().GetComponent<platform::UiAnimation>();
+            EXPECT_EQ(pulse->enabled(), c.freeMode);
+        }
         platform::DestroyImmediate(g.root);
         if (mission) platform::DestroyImmediate(mission);
     }
