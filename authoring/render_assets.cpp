@@ -1,0 +1,151 @@
+#include "authoring/render_assets.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "authoring/geometry/primitives.h"
+#include "authoring/geometry/terrain.h"
+#include "authoring/textures/textures.h"
+#include "platform/render/asset_generators.h"
+
+namespace platform {
+
+std::shared_ptr<Mesh> MeshFromData(const authoring::MeshData& d, std::string name) {
+    return std::make_shared<Mesh>(std::move(name), d.vertices, d.normals, d.uvs, d.indices);
+}
+
+std::shared_ptr<Texture> TextureFromImage(const authoring::Image& image, std::string name) {
+    return std::make_shared<Texture>(std::move(name), image.width, image.height, image.rgba);
+}
+
+namespace {
+
+Vector3 paramVector3(const nlohmann::json& j, const char* what, const char* key, Vector3 fallback) {
+    std::vector<float> v = ParamFloats(j, what, key, {fallback.x, fallback.y, fallback.z});
+    if (v.size() != 3) throw std::invalid_argument(std::string(what) + ": " + key + " must be an array of 3 numbers");
+    return {v[0], v[1], v[2]};
+}
+
+Color paramColor(const nlohmann::json& j, const char* what, const char* key, Color fallback) {
+    std::vector<float> v = ParamFloats(j, what, key, {fallback.r, fallback.g, fallback.b, fallback.a});
+    if (v.size() != 3 && v.size() != 4)
+        throw std::invalid_argument(std::string(what) + ": " + key + " must be an array of 3 or 4 numbers 0..1");
+    return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+}
+
+std::shared_ptr<Texture> withSampling(std::shared_ptr<Texture> t, const nlohmann::json& j, const char* what) {
+    std::string wrap = ParamString(j, what, "wrap", "repeat"), filter = ParamString(j, what, "filter", "bilinear");
+    if (wrap != "repeat" && wrap != "clamp") throw std::invalid_argument(std::string(what) + ": wrap must be \"repeat\" or \"clamp\"");
+    if (filter != "bilinear" && filter != "point")
+        throw std::invalid_argument(std::string(what) + ": filter must be \"bilinear\" or \"point\"");
+    t->wrapMode = wrap == "clamp" ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
+    t->filterMode = filter == "point" ? FilterMode::Point : FilterMode::Bilinear;
+    return t;
+}
+
+const bool registered = [] {
+    AssetGenerators::AddMesh("box", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::box(paramVector3(j, "box", "size", {1, 1, 1})), "");
+    });
+    AssetGenerators::AddMesh("cylinder", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::cylinder(ParamFloat(j, "cylinder", "radius", 0.5f), ParamFloat(j, "cylinder", "height", 2),
+                                                ParamInt(j, "cylinder", "segments", 24)),
+                            "");
+    });
+    AssetGenerators::AddMesh("sphere", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::sphere(ParamFloat(j, "sphere", "radius", 0.5f), ParamInt(j, "sphere", "rings", 12),
+                                              ParamInt(j, "sphere", "segments", 24)),
+                            "");
+    });
+    AssetGenerators::AddMesh("capsule", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::capsule(ParamFloat(j, "capsule", "radius", 0.5f), ParamFloat(j, "capsule", "height", 2),
+                                               ParamInt(j, "capsule", "segments", 24), ParamInt(j, "capsule", "capRings", 6)),
+                            "");
+    });
+    AssetGenerators::AddMesh("plane", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::plane(ParamFloat(j, "plane", "width", 10), ParamFloat(j, "plane", "depth", 10),
+                                             ParamInt(j, "plane", "subdivisions", 1)),
+                            "");
+    });
+    AssetGenerators::AddMesh("road_wheel", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::road_wheel(ParamFloat(j, "road_wheel", "radius", 0.3f),
+                                                  ParamFloat(j, "road_wheel", "width", 0.2f),
+                                                  ParamInt(j, "road_wheel", "spokes", 6), ParamInt(j, "road_wheel", "segments", 24)),
+                            "");
+    });
+    AssetGenerators::AddMesh("sprocket", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::sprocket(ParamFloat(j, "sprocket", "radius", 0.3f), ParamFloat(j, "sprocket", "width", 0.2f),
+                                                ParamInt(j, "sprocket", "teeth", 12),
+                                                ParamFloat(j, "sprocket", "toothDepth", 0.18f),
+                                                ParamInt(j, "sprocket", "segments", 24)),
+                            "");
+    });
+    AssetGenerators::AddMesh("track_link", [](const nlohmann::json& j) {
+        return MeshFromData(authoring::track_link(ParamFloat(j, "track_link", "width", 0.5f),
+                                                  ParamFloat(j, "track_link", "length", 0.15f),
+                                                  ParamFloat(j, "track_link", "thickness", 0.03f),
+                                                  ParamFloat(j, "track_link", "hornHeight", 0.05f)),
+                            "");
+    });
+    AssetGenerators::AddMesh("terrain", [](const nlohmann::json& j) {
+        authoring::TerrainSettings s;
+        s.width = ParamInt(j, "terrain", "width", s.width);
+        s.depth = ParamInt(j, "terrain", "depth", s.depth);
+        s.cellSize = ParamFloat(j, "terrain", "cellSize", s.cellSize);
+        s.groundHeight = ParamFloat(j, "terrain", "groundHeight", s.groundHeight);
+        s.scatteredBumps = ParamInt(j, "terrain", "scatteredBumps", s.scatteredBumps);
+        s.roughness = ParamFloat(j, "terrain", "roughness", s.roughness);
+        s.roughnessScale = ParamFloat(j, "terrain", "roughnessScale", s.roughnessScale);
+        s.seed = static_cast<uint64_t>(ParamInt(j, "terrain", "seed", 1));
+        return MeshFromData(authoring::terrain_mesh(authoring::generate_terrain(s)), "");
+    });
+
+    AssetGenerators::AddTexture("grid", [](const nlohmann::json& j) {
+        auto img = authoring::textures::grid(ParamInt(j, "grid", "width", 256), ParamInt(j, "grid", "height", 256),
+                                             ParamInt(j, "grid", "cellPixels", 32), ParamInt(j, "grid", "lineWidth", 2),
+                                             paramColor(j, "grid", "background", {0.55f, 0.55f, 0.55f, 1}),
+                                             paramColor(j, "grid", "line", {0.25f, 0.25f, 0.25f, 1}));
+        return withSampling(TextureFromImage(img, ""), j, "grid");
+    });
+    AssetGenerators::AddTexture("noise", [](const nlohmann::json& j) {
+        authoring::textures::NoiseSettings s;
+        s.cellSize = ParamFloat(j, "noise", "cellSize", s.cellSize);
+        s.octaves = ParamInt(j, "noise", "octaves", s.octaves);
+        s.persistence = ParamFloat(j, "noise", "persistence", s.persistence);
+        s.seed = static_cast<uint64_t>(ParamInt(j, "noise", "seed", 1));
+        auto img = authoring::textures::noise(ParamInt(j, "noise", "width", 256), ParamInt(j, "noise", "height", 256), s);
+        return withSampling(TextureFromImage(img, ""), j, "noise");
+    });
+    AssetGenerators::AddTexture("camouflage", [](const nlohmann::json& j) {
+        std::vector<Color> colors = authoring::textures::woodland_colors();
+        if (auto it = j.find("colors"); it != j.end()) {
+            if (!it->is_array()) throw std::invalid_argument("camouflage: colors must be an array of colours");
+            colors.clear();
+            for (size_t i = 0; i < it->size(); ++i) {
+                nlohmann::json one = {{"c", (*it)[i]}};
+                colors.push_back(paramColor(one, "camouflage", "colors", {}));
+            }
+        }
+        auto img = authoring::textures::camouflage(ParamInt(j, "camouflage", "width", 256),
+                                                   ParamInt(j, "camouflage", "height", 256), colors,
+                                                   ParamFloat(j, "camouflage", "blotchSize", 48),
+                                                   static_cast<uint64_t>(ParamInt(j, "camouflage", "seed", 1)));
+        return withSampling(TextureFromImage(img, ""), j, "camouflage");
+    });
+    AssetGenerators::AddTexture("terrain", [](const nlohmann::json& j) {
+        authoring::textures::TerrainTextureSettings s;
+        s.grass = paramColor(j, "terrain texture", "grass", s.grass);
+        s.dirt = paramColor(j, "terrain texture", "dirt", s.dirt);
+        s.patchSize = ParamFloat(j, "terrain texture", "patchSize", s.patchSize);
+        s.dirtShare = ParamFloat(j, "terrain texture", "dirtShare", s.dirtShare);
+        s.detail = ParamFloat(j, "terrain texture", "detail", s.detail);
+        s.seed = static_cast<uint64_t>(ParamInt(j, "terrain texture", "seed", 1));
+        auto img = authoring::textures::terrain(ParamInt(j, "terrain texture", "width", 512),
+                                                ParamInt(j, "terrain texture", "height", 512), s);
+        return withSampling(TextureFromImage(img, ""), j, "terrain texture");
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,842 @@
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/debug_draw.h"
+#include "platform/render/draw2d.h"
+#include "platform/render/frustum.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kShadowSize = 2048;  // texels per side of the sun's shadow map
+constexpr int kMaxLights = 4;      // point and spot lights per frame
+
+// Names of a context that went away must not be deleted in the next one; live ones wait here
+// until the backend runs with their context current.
+struct Garbage {
+    std::vector<GLuint> buffers, arrays, textures;
+};
+Garbage& garbage() {
+    static Garbage g;
+    return g;
+}
+
+struct GlMesh {
+    uint64_t context = 0;
+    GLuint vao = 0, pos = 0, nrm = 0, uv = 0, ebo = 0;
+    uint32_t posVersion = 0, attrVersion = 0, indexVersion = 0;
+    size_t vertices = 0, indices = 0;
+    GlMesh() = default;
+    GlMesh(const GlMesh&) = delete;
+    GlMesh& operator=(const GlMesh&) = delete;
+    ~GlMesh() {
+        if (context == 0 || context != GlWindow::CurrentContextId()) return;
+        garbage().arrays.push_back(vao);
+        garbage().buffers.insert(garbage().buffers.end(), {pos, nrm, uv, ebo});
+    }
+};
+
+struct GlTexture {
+    uint64_t context = 0;
+    GLuint name = 0;
+    uint32_t version = 0;
+    GlTexture() = default;
+    GlTexture(const GlTexture&) = delete;
+    GlTexture& operator=(const GlTexture&) = delete;
+    ~GlTexture() {
+        if (context != 0 && context == GlWindow::CurrentContextId()) garbage().textures.push_back(name);
+    }
+};
+
+void uploadRgba(GLuint name, int w, int h, const std::vector<uint8_t>& topDown, bool smooth, bool repeat, bool mips) {
+    // Rows arrive from the top; GL's first row is the bottom one, where v = 0.
+    std::vector<uint8_t> flipped(topDown.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &topDown[static_cast<size_t>(h - 1 - y) * row], row);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    if (mips && smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    }
+}
+
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint loc(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+    bool build(const char* vertex, const char* fragment, const char* fragmentPrelude, std::string& error) {
+        std::string head = "#version 330 core\n";
+        GLuint v = compile(GL_VERTEX_SHADER, head + vertex, error);
+        if (!v) return false;
+        GLuint f = compile(GL_FRAGMENT_SHADER, head + (fragmentPrelude ? fragmentPrelude : "") + fragment, error);
+        if (!f) {
+            glDeleteShader(v);
+            return false;
+        }
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            error = std::string("program: ") + log;
+            return false;
+        }
+        return true;
+    }
+};
+
+void setMat4(GLint l, const Matrix4x4& m) { glUniformMatrix4fv(l, 1, GL_FALSE, m.m); }
+
+void setColor3(GLint l, const Color& c, float s = 1) { glUniform3f(l, c.r * s, c.g * s, c.b * s); }
+
+// Rotation and scale part inverted and transposed, for normals under non-uniform scale.
+void setNormalMatrix(GLint l, const Matrix4x4& model) {
+    Matrix4x4 inv = model.inverse();
+    float n[9];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.at(c, r);
+    glUniformMatrix3fv(l, 1, GL_FALSE, n);
+}
+
+struct BillboardVertex {
+    float pos[3];
+    float uv[2];
+    float color[4];
+};
+
+// One renderer's share of the frame, worked out once for every camera.
+struct Item {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    Matrix4x4 model;
+    Bounds box;
+    uint32_t layerBit;
+};
+
+struct Transparent {
+    float depth;
+    const Item* item;           // a sprite material's submesh, or
+    int submesh;
+    const Material* material;
+    ParticleSystem* particles;  // a particle system
+};
+
+class GlBackend : public RenderBackend {
+public:
+    GlBackend(int w, int h) : width_(w), height_(h) {}
+    ~GlBackend() override;
+    bool init(std::string& error);
+
+    void RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats) override;
+    void Present2D(RenderStats& stats) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void Resize(int w, int h) override {
+        width_ = w;
+        height_ = h;
+    }
+    bool drawsPixels() const override { return true; }
+
+private:
+    void collectGarbage();
+    GlMesh* meshFor(const Mesh& m);
+    GLuint textureFor(const Texture* t);
+    GLuint screenTexture(TextureId id);
+    void drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun,
+                    const std::vector<Light*>& lights, RenderStats& stats);
+    bool renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj, float& normalOffset,
+                       RenderStats& stats);
+    void drawSky(const Camera& cam, const RenderSettings& rs, Light* sun);
+    void drawSurface(const Item& item, int submesh, const Material& mat, RenderStats& stats);
+    void drawParticles(ParticleSystem& ps, const Camera& cam, RenderStats& stats);
+    void drawLines(RenderStats& stats);
+    void streamBillboards(const std::vector<BillboardVertex>& v);
+
+    int width_, height_;
+    uint64_t context_ = 0;
+    Program surface_, depth_, sky_, billboard_, screen_;
+    GLuint emptyVao_ = 0, billboardVao_ = 0, billboardVbo_ = 0, screenVao_ = 0, screenVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    std::shared_ptr<Texture> spot_;  // default particle
+    std::unordered_map<TextureId, std::unique_ptr<GlTexture>> screenTextures_;
+    std::vector<Item> items_;
+    std::vector<BillboardVertex> billboardScratch_;
+    Material fallback_;
+    bool warnedError_ = false;
+};
+
+GlBackend::~GlBackend() {
+    if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
+    collectGarbage();
+    for (Program* p : {&surface_, &depth_, &sky_, &billboard_, &screen_})
+        if (p->id) glDeleteProgram(p->id);
+    GLuint arrays[] = {emptyVao_, billboardVao_, screenVao_};
+    glDeleteVertexArrays(3, arrays);
+    GLuint buffers[] = {billboardVbo_, screenVbo_};
+    glDeleteBuffers(2, buffers);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    screenTextures_.clear();
+    collectGarbage();
+}
+
+bool GlBackend::init(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    context_ = GlWindow::CurrentContextId();
+    using namespace gl_shaders;
+    if (!surface_.build(kSurfaceVertex, kSurfaceFragment, kFog, error) ||
+        !depth_.build(kDepthVertex, kDepthFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
+        !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
+        !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error))
+        return false;
+
+    glGenVertexArrays(1, &emptyVao_);
+    auto streamLayout = [](GLuint& vao, GLuint& vbo, int posComponents, GLsizei stride) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, posComponents, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * posComponents));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * (posComponents + 2)));
+        glBindVertexArray(0);
+    };
+    streamLayout(billboardVao_, billboardVbo_, 3, sizeof(BillboardVertex));
+    streamLayout(screenVao_, screenVbo_, 2, sizeof(Vertex2D));
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    // A soft round spot for particles without a texture.
+    const int n = 64;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(a * a * 255));
+        }
+    spot_ = std::make_shared<Texture>("particle spot", n, n, std::move(px));
+    spot_->wrapMode = TextureWrapMode::Clamp;
+    fallback_.name = "fallback";
+    fallback_.color = {0.8f, 0.8f, 0.8f, 1};
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+void GlBackend::collectGarbage() {
+    Garbage& g = garbage();
+    if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
+    if (!g.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.arrays.size()), g.arrays.data());
+    if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
+    g.buffers.clear();
+    g.arrays.clear();
+    g.textures.clear();
+}
+
+GlMesh* GlBackend::meshFor(const Mesh& m) {
+    auto* gm = static_cast<GlMesh*>(m.gpu.state.get());
+    if (!gm || gm->context != context_) {
+        auto made = std::make_shared<GlMesh>();
+        made->context = context_;
+        glGenVertexArrays(1, &made->vao);
+        GLuint b[4];
+        glGenBuffers(4, b);
+        made->pos = b[0];
+        made->nrm = b[1];
+        made->uv = b[2];
+        made->ebo = b[3];
+        glBindVertexArray(made->vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made->ebo);
+        const GLuint vbos[3] = {made->pos, made->nrm, made->uv};
+        const int sizes[3] = {3, 3, 2};
+        for (int i = 0; i < 3; ++i) {
+            glBindBuffer(GL_ARRAY_BUFFER, vbos[i]);
+            glEnableVertexAttribArray(static_cast<GLuint>(i));
+            glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, 0, nullptr);
+        }
+        glBindVertexArray(0);
+        gm = made.get();
+        m.gpu.state = made;
+    }
+    size_t n = m.vertices().size();
+    bool resized = n != gm->vertices;
+    if (resized || gm->posVersion != m.positionVersion()) {
+        glBindBuffer(GL_ARRAY_BUFFER, gm->pos);
+        if (resized) glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vector3)), m.vertices().data(),
+                                  gm->posVersion ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        else glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vector3)), m.vertices().data());
+        gm->posVersion = m.positionVersion();
+    }
+    if (resized || gm->attrVersion != m.attributeVersion()) {
+        // Missing or short attribute arrays are padded so the draw never reads past a buffer.
+        std::vector<Vector3> normals(m.normals().begin(), m.normals().begin() + static_cast<std::ptrdiff_t>(std::min(n, m.normals().size())));
+        normals.resize(n, Vector3::up());
+        std::vector<Vector2> uvs(m.uv().begin(), m.uv().begin() + static_cast<std::ptrdiff_t>(std::min(n, m.uv().size())));
+        uvs.resize(n);
+        glBindBuffer(GL_ARRAY_BUFFER, gm->nrm);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vector3)), normals.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, gm->uv);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vector2)), uvs.data(), GL_STATIC_DRAW);
+        gm->attrVersion = m.attributeVersion();
+    }
+    gm->vertices = n;
+    if (gm->indexVersion != m.indexVersion()) {
+        glBindVertexArray(gm->vao);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(uint32_t)),
+                     m.triangles().data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        gm->indices = m.triangles().size();
+        gm->indexVersion = m.indexVersion();
+    }
+    return gm;
+}
+
+GLuint GlBackend::textureFor(const Texture* t) {
+    if (!t) t = Texture::White().get();
+    auto* gt = static_cast<GlTexture*>(t->gpu.state.get());
+    if (!gt || gt->context != context_) {
+        auto made = std::make_shared<GlTexture>();
+        made->context = context_;
+        glGenTextures(1, &made->name);
+        gt = made.get();
+        t->gpu.state = made;
+    }
+    if (gt->version != t->version()) {
+        uploadRgba(gt->name, t->width(), t->height(), t->pixels(), t->filterMode == FilterMode::Bilinear,
+                   t->wrapMode == TextureWrapMode::Repeat, true);
+        gt->version = t->version();
+    }
+    return gt->name;
+}
+
+GLuint GlBackend::screenTexture(TextureId id) {
+    const Draw2D::TextureData* data = Draw2D::Texture(id);
+    if (!data) return textureFor(nullptr);
+    auto& slot = screenTextures_[id];
+    if (!slot) {
+        slot = std::make_unique<GlTexture>();
+        slot->context = context_;
+        glGenTextures(1, &slot->name);
+    }
+    if (slot->version != data->version) {
+        uploadRgba(slot->name, data->width, data->height, data->rgba, data->smooth, false, false);
+        slot->version = data->version;
+    }
+    return slot->name;
+}
+
+void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats) {
+    collectGarbage();
+    // Textures released through Draw2D.
+    for (auto it = screenTextures_.begin(); it != screenTextures_.end();)
+        it = Draw2D::Texture(it->first) ? std::next(it) : screenTextures_.erase(it);
+
+    const RenderSettings* found = world.settings();
+    static const RenderSettings defaults;
+    const RenderSettings& rs = found ? *found : defaults;
+
+    Light* sun = nullptr;
+    std::vector<Light*> lights;
+    for (auto& l : world.lights()) {
+        if (!l->isActiveAndEnabled() || l->isDestroying()) continue;
+        if (l->type == LightType::Directional) {
+            if (!sun) sun = l.get();
+        } else {
+            lights.push_back(l.get());
+        }
+    }
+
+    items_.clear();
+    for (auto& ref : world.renderers()) {
+        auto* r = dynamic_cast<MeshRenderer*>(ref.get());
+        if (!r || !r->enabled() || r->isDestroying() || !r->gameObject().activeInHierarchy()) continue;
+        const Mesh* m = r->drawnMesh();
+        if (!m || m->triangles().empty()) continue;
+        Matrix4x4 model = LocalToWorld(r->transform());
+        items_.push_back({r, m, model, TransformBounds(model, m->bounds()),
+                          1u << static_cast<uint32_t>(r->gameObject().layer())});
+    }
+
+    std::vector<Camera*> cams;
+    for (auto& c : world.cameras())
+        if (c->enabled() && c->gameObject().activeInHierarchy() && !c->isDestroying()) cams.push_back(c.get());
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cams.empty()) {
+        // Nothing looks at the scene: black, as an empty screen should be.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : cams) drawCamera(*c, world, rs, sun, lights, stats);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && !warnedError_) {
+        warnedError_ = true;
+        Log::Warning("rendering: GL error " + std::to_string(e) + " in scene '" + scene.name() + "'");
+    }
+}
+
+bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj,
+                              float& normalOffset, RenderStats& stats) {
+    float reach = std::min(cam.safeFar(), std::isfinite(rs.shadowDistance) ? std::max(1.0f, rs.shadowDistance) : 80.0f);
+    // A sphere around the nearer part of the view, so the map does not swim as the camera turns.
+    Vector3 corners[8];
+    int k = 0;
+    for (float z : {cam.safeNear(), reach})
+        for (float y : {0.0f, 1.0f})
+            for (float x : {0.0f, 1.0f}) corners[k++] = cam.ViewportToWorldPoint({x, y, z});
+    Vector3 center;
+    for (const Vector3& c : corners) center += c / 8.0f;
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
+    radius = std::max(radius, 1.0f);
+
+    Vector3 dir = sun.transform().forward();
+    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    float texel = 2 * radius / kShadowSize;
+    Vector3 lc = rot.inverse() * center;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    center = rot * lc;
+    Matrix4x4 view = Matrix4x4::TRS(center, rot, Vector3::one()).inverse();
+    const float behind = 300;  // casters between the sun and the covered sphere, m
+    lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -(radius + behind), radius) *
+                    Matrix4x4::Scale({1, 1, -1}) * view;
+    normalOffset = texel * 1.5f;
+    Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_BLEND);
+    glUseProgram(depth_.id);
+    GLint mvp = depth_.loc("uMvp");
+    for (const Item& it : items_) {
+        if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
+        bool opaque = false;
+        for (auto& m : it.renderer->sharedMaterials)
+            if (!m || !m->shader().transparent()) opaque = true;
+        if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
+        GlMesh* gm = meshFor(*it.mesh);
+        setMat4(mvp, lightViewProj * it.model);
+        glBindVertexArray(gm->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gm->indices), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlBackend::drawSky(const Camera& cam, const RenderSettings& rs, Light* sun) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    setMat4(sky_.loc("uInvViewProj"), cam.viewProjectionMatrix().inverse());
+    setColor3(sky_.loc("uTop"), rs.skyTopColor);
+    setColor3(sky_.loc("uHorizon"), rs.skyHorizonColor);
+    setColor3(sky_.loc("uGround"), rs.skyGroundColor);
+    Vector3 d = sun ? sun->transform().forward() : Vector3::down();
+    glUniform3f(sky_.loc("uSunDir"), d.x, d.y, d.z);
+    float size = std::isfinite(rs.sunSize) ? std::clamp(rs.sunSize, 0.0f, 45.0f) : 0.0f;
+    glUniform1f(sky_.loc("uSunCos"), sun && size > 0 ? std::cos(size * kDeg2Rad) : 2.0f);
+    setColor3(sky_.loc("uSunColor"), sun ? sun->color : Color::black(), sun ? std::max(0.0f, sun->intensity) : 0.0f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun,
+                           const std::vector<Light*>& lights, RenderStats& stats) {
+    Rect px = cam.pixelRect();
+    GLint vx = static_cast<GLint>(std::lround(px.x)), vy = static_cast<GLint>(std::lround(px.y));
+    GLsizei vw = static_cast<GLsizei>(std::lround(px.x + px.width)) - vx;
+    GLsizei vh = static_cast<GLsizei>(std::lround(px.y + px.height)) - vy;
+    if (vw <= 0 || vh <= 0) return;
+
+    Matrix4x4 lightViewProj;
+    float normalOffset = 0;
+    bool shadows = sun && sun->shadows != LightShadows::None && sun->intensity > 0 &&
+                   renderShadows(cam, rs, *sun, lightViewProj, normalOffset, stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSky(cam, rs, sun);
+            break;
+        case CameraClearFlags::SolidColor: {
+            Color b = cam.backgroundColor;
+            glClearColor(b.r, b.g, b.b, b.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    Matrix4x4 viewProj = cam.viewProjectionMatrix();
+    Frustum frustum = Frustum::FromMatrix(viewProj);
+    uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+    Vector3 camPos = cam.transform().position();
+    Vector3 camFwd = cam.transform().forward();
+
+    glUseProgram(surface_.id);
+    setMat4(surface_.loc("uViewProj"), viewProj);
+    glUniform3f(surface_.loc("uCamPos"), camPos.x, camPos.y, camPos.z);
+    Color fc = rs.fogColor;
+    glUniform4f(surface_.loc("uFogColor"), fc.r, fc.g, fc.b, 1);
+    float fogMode = !rs.fog ? 0.0f : rs.fogMode == FogMode::Linear ? 1.0f : rs.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
+    glUniform4f(surface_.loc("uFog"), fogMode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+    setColor3(surface_.loc("uAmbientSky"), rs.ambientSkyColor);
+    setColor3(surface_.loc("uAmbientGround"), rs.ambientGroundColor);
+    Vector3 sd = sun ? sun->transform().forward() : Vector3::down();
+    glUniform3f(surface_.loc("uSunDir"), sd.x, sd.y, sd.z);
+    setColor3(surface_.loc("uSunColor"), sun ? sun->color : Color::black(), sun ? std::max(0.0f, sun->intensity) : 0.0f);
+    glUniform1f(surface_.loc("uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    setMat4(surface_.loc("uLightViewProj"), lightViewProj);
+    glUniform1f(surface_.loc("uNormalOffset"), normalOffset);
+    glUniform1f(surface_.loc("uShadowTexel"), 1.0f / kShadowSize);
+    glUniform1i(surface_.loc("uTex"), 0);
+    glUniform1i(surface_.loc("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The nearest point and spot lights that can reach the view.
+    std::vector<std::pair<float, Light*>> near;
+    for (Light* l : lights) {
+        float r = std::isfinite(l->range) ? std::max(0.0f, l->range) : 0.0f;
+        Vector3 p = l->transform().position();
+        if (r <= 0 || l->intensity <= 0 || !frustum.Intersects({p, {r, r, r}})) continue;
+        near.emplace_back(Vector3::Distance(p, camPos) - r, l);
+    }
+    std::sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    int count = std::min<int>(kMaxLights, static_cast<int>(near.size()));
+    float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, spot[kMaxLights * 4] = {};
+    for (int i = 0; i < count; ++i) {
+        Light* l = near[static_cast<size_t>(i)].second;
+        Vector3 p = l->transform().position(), f = l->transform().forward();
+        float in = std::max(0.0f, l->intensity);
+        float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+        float v[3][4] = {{p.x, p.y, p.z, l->range},
+                         {l->color.r * in, l->color.g * in, l->color.b * in, l->type == LightType::Spot ? 1.0f : 0.0f},
+                         {f.x, f.y, f.z, std::cos(half)}};
+        std::memcpy(&pos[i * 4], v[0], sizeof v[0]);
+        std::memcpy(&col[i * 4], v[1], sizeof v[1]);
+        std::memcpy(&spot[i * 4], v[2], sizeof v[2]);
+    }
+    glUniform1i(surface_.loc("uLightCount"), count);
+    glUniform4fv(surface_.loc("uLightPos"), kMaxLights, pos);
+    glUniform4fv(surface_.loc("uLightColor"), kMaxLights, col);
+    glUniform4fv(surface_.loc("uLightSpot"), kMaxLights, spot);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    std::vector<Transparent> later;
+    for (const Item& it : items_) {
+        if (!(mask & it.layerBit) || !frustum.Intersects(it.box)) continue;
+        ++stats.visibleRenderers;
+        const auto& mats = it.renderer->sharedMaterials;
+        for (int s = 0; s < it.mesh->subMeshCount(); ++s) {
+            const Material* m = mats.empty() ? &fallback_ : mats[std::min(static_cast<size_t>(s), mats.size() - 1)].get();
+            if (!m) m = &fallback_;
+            if (m->shader().transparent()) {
+                later.push_back({Vector3::Dot(it.box.center - camPos, camFwd), &it, s, m, nullptr});
+                continue;
+            }
+            glUniform1f(surface_.loc("uShadowOn"), shadows && it.renderer->receiveShadows ? 1.0f : 0.0f);
+            drawSurface(it, s, *m, stats);
+        }
+    }
+    glFrontFace(GL_CW);
+
+    for (auto& ref : world.particleSystems()) {
+        ParticleSystem* ps = ref.get();
+        if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+        if (!(mask & (1u << static_cast<uint32_t>(ps->gameObject().layer())))) continue;
+        later.push_back({Vector3::Dot(ps->transform().position() - camPos, camFwd), nullptr, 0, nullptr, ps});
+    }
+    if (!DebugDraw::lines().empty()) {
+        glUseProgram(billboard_.id);
+        setMat4(billboard_.loc("uViewProj"), viewProj);
+        drawLines(stats);
+    }
+
+    // Far to near, so blended layers stack correctly.
+    std::stable_sort(later.begin(), later.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (const Transparent& t : later) {
+        if (t.particles) {
+            glUseProgram(billboard_.id);
+            setMat4(billboard_.loc("uViewProj"), viewProj);
+            drawParticles(*t.particles, cam, stats);
+        } else {
+            glUseProgram(surface_.id);
+            bool additive = t.material->shader().kind == ShaderKind::ParticleAdditive;
+            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glUniform1f(surface_.loc("uShadowOn"), 0.0f);
+            drawSurface(*t.item, t.submesh, *t.material, stats);
+        }
+    }
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, RenderStats& stats) {
+    const SubMesh& sm = it.mesh->subMeshes()[static_cast<size_t>(submesh)];
+    if (sm.indexCount == 0) return;
+    GlMesh* gm = meshFor(*it.mesh);
+    setMat4(surface_.loc("uModel"), it.model);
+    setNormalMatrix(surface_.loc("uNormalMatrix"), it.model);
+    Color c = m.color;
+    glUniform4f(surface_.loc("uColor"), c.r, c.g, c.b, c.a);
+    glUniform1f(surface_.loc("uLit"), m.shader().kind == ShaderKind::Lit ? 1.0f : 0.0f);
+    // Wrapped here: the stored offset grows without bound, the repeating texture does not care.
+    Vector2 off = m.mainTextureOffset(), sc = m.mainTextureScale();
+    glUniform4f(surface_.loc("uTexST"), sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
+    glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
+    // The engine's frame is left-handed: outward faces turn clockwise on screen, unless mirrored.
+    glFrontFace(it.model.determinant3x3() < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(sm.indexCount / 3);
+}
+
+void GlBackend::streamBillboards(const std::vector<BillboardVertex>& v) {
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BillboardVertex)), v.data(), GL_STREAM_DRAW);
+    glBindVertexArray(billboardVao_);
+}
+
+void GlBackend::drawParticles(ParticleSystem& ps, const Camera& cam, RenderStats& stats) {
+    const auto& parts = ps.particles();
+    Vector3 right = cam.transform().right(), up = cam.transform().up(), camPos = cam.transform().position();
+    std::vector<size_t> order(parts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<float> dist(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) dist[i] = (ps.worldPosition(parts[i]) - camPos).sqrMagnitude();
+    if (ps.blend == ParticleBlend::Alpha)
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist[a] > dist[b]; });
+    auto& v = billboardScratch_;
+    v.clear();
+    v.reserve(parts.size() * 6);
+    for (size_t i : order) {
+        const Particle& p = parts[i];
+        float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        float size = p.size * (1 + (ps.endSize - 1) * t) * 0.5f;
+        Color e = ps.endColor;
+        Color c{p.color.r * (1 + (e.r - 1) * t), p.color.g * (1 + (e.g - 1) * t), p.color.b * (1 + (e.b - 1) * t),
+                p.color.a * (1 + (e.a - 1) * t)};
+        Vector3 w = ps.worldPosition(p);
+        if (!w.isFinite() || !std::isfinite(size)) continue;
+        Vector3 r = right * size, u = up * size;
+        Vector3 q[4] = {w - r - u, w + r - u, w + r + u, w - r + u};
+        float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            v.push_back({{q[k].x, q[k].y, q[k].z}, {uv[k][0], uv[k][1]}, {c.r, c.g, c.b, c.a}});
+    }
+    if (v.empty()) return;
+    glBlendFuncSeparate(GL_SRC_ALPHA, ps.blend == ParticleBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUniform1i(billboard_.loc("uTex"), 0);
+    glBindTexture(GL_TEXTURE_2D, textureFor(ps.texture ? ps.texture.get() : spot_.get()));
+    streamBillboards(v);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    ++stats.drawCalls;
+    stats.particles += static_cast<int>(v.size() / 6);
+}
+
+void GlBackend::drawLines(RenderStats& stats) {
+    auto& v = billboardScratch_;
+    v.clear();
+    for (const DebugDraw::Line& l : DebugDraw::lines()) {
+        v.push_back({{l.a.x, l.a.y, l.a.z}, {0, 0}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+        v.push_back({{l.b.x, l.b.y, l.b.z}, {0, 0}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+    }
+    glDisable(GL_BLEND);
+    glUniform1i(billboard_.loc("uTex"), 0);
+    glBindTexture(GL_TEXTURE_2D, textureFor(nullptr));
+    streamBillboards(v);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size()));
+    ++stats.drawCalls;
+}
+
+void GlBackend::Present2D(RenderStats& stats) {
+    const auto& verts = Draw2D::vertices();
+    if (verts.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(screen_.id);
+    glUniform2f(screen_.loc("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(screen_.loc("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
+    glBindVertexArray(screenVao_);
+    for (const Draw2D::Batch& b : Draw2D::batches()) {
+        if (b.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            const Rect& r = b.scissorRect;
+            auto px = [](float v) { return static_cast<GLint>(std::lround(std::isfinite(v) ? std::clamp(v, -1e6f, 1e6f) : 0.0f)); };
+            GLint x0 = px(r.x), y0 = px(r.y);
+            glScissor(x0, y0, std::max(0, px(r.x + r.width) - x0), std::max(0, px(r.y + r.height) - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, screenTexture(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    if (width_ <= 0 || height_ <= 0) return false;
+    w = width_;
+    h = height_;
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The screen shows no alpha; blended layers may have left some in the buffer.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlBackend(int width, int height, std::string& error) {
+    if (GlWindow::CurrentContextId() == 0) {
+        error = "no GL context is current";
+        return nullptr;
+    }
+    auto b = std::make_unique<GlBackend>(width, height);
+    if (!b->init(error)) return nullptr;
+    return b;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// The engine module of rendering: particles each fixed step, the visibility pass, drawing, 2-D on top.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/render_backend.h"
+
+namespace platform {
+
+class RenderModule : public EngineModule {
+public:
+    static constexpr int kOrder = 900;  ///< after physics (particles cast into the stepped world) and the UI
+
+    explicit RenderModule(Engine& engine);
+    ~RenderModule() override;
+
+    /// The module of the engine (every engine has one).
+    static RenderModule* Of(Engine& engine);
+
+    /// Draws with OpenGL from now on, into the current context of `width` × `height` pixels.
+    /// False (and still the null backend) when GL cannot be used; `error` says why.
+    bool UseGl(int width, int height, std::string* error = nullptr);
+    /// Back to drawing nothing; call before the GL context goes away.
+    void UseNull();
+    bool drawsPixels() const;
+    /// The drawable size changed (also the screen size the cameras use).
+    void Resize(int width, int height);
+    /// The frame just drawn, rows from the bottom, RGBA8; false with the null backend.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Writes the frame just drawn as a PNG; false (logged) when there is none or writing failed.
+    bool SaveScreenshot(const std::string& file) const;
+
+    /// Frame time, draw calls and colliders over the picture.
+    void setOverlay(bool on) { overlay_ = on; }
+    bool overlay() const { return overlay_; }
+    const RenderStats& stats() const { return stats_; }
+
+    void PhysicsStep(Scene& scene, float dt) override;
+    void Visibility(Scene& scene) override;
+    void Render(Scene& scene) override;
+    void Present(Scene& scene) override;
+    void SceneSwitched(Scene& scene) override;
+
+private:
+    void drawOverlay(Scene& scene);
+    Engine& engine_;
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats stats_;
+    bool overlay_ = false;
+    double lastRealtime_ = -1;
+};
+
+}  // namespace platform
