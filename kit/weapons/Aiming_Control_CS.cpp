@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/cameras/Camera_Rotation_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Adapter_Table.h"
@@ -33,7 +34,6 @@ constexpr float kFarDepth = 1024;         // m in front of the camera when nothi
 const Vector3 kLockOffset{0, 0.5f, 0};    // above the hull's origin
 constexpr const char* kFinishTag = "Finish";
 constexpr const char* kTargetBarsClass = "UI_HP_Bars_Target_CS";
-constexpr const char* kCameraRotationClass = "Camera_Rotation_CS";
 
 bool isDead(Transform& t) { return t.root().gameObject().CompareTag(kFinishTag); }
 
@@ -282,7 +282,8 @@ platform::Routine Aiming_Control_CS::Look_At_Target_Later() {
     co_await platform::WaitForFixedUpdate{};
     Transform* target = Target_Transform.get();
     if (!target || !rootTransform) co_return;
-    (void)kCameraRotationClass;
+    if (auto* rotation = rootTransform->gameObject().GetComponentInChildren<Camera_Rotation_CS>())
+        rotation->Look_At_Target(target->position());
 }
 
 // ---- AI operations ----

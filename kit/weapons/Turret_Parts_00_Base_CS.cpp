@@ -1,19 +1,9 @@
 #include "kit/weapons/Turret_Parts_00_Base_CS.h"
 
 #include "platform/core/describe.h"
-#include "platform/core/game_object.h"
 #include "platform/render/render_codecs.h"
 
 namespace Varnak::Ostrak {
-
-void Turret_Parts_00_Base_CS::Awake() {
-    // The running game never reads the record.
-    platform::Destroy(this);
-}
-
-void Turret_Parts_00_Base_CS::OnCloned(const platform::Component& original) {
-    if (auto* from = dynamic_cast<const Turret_Parts_00_Base_CS*>(&original)) generated = from->generated;
-}
 
 namespace {
 const platform::Register<Turret_Parts_00_Base_CS> reg("Turret_Parts_00_Base_CS", [](auto& t) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -29,8 +30,11 @@ public:
 
     bool generated = false;      ///< the generator has built this part (copies of a built template stay built)
 
-    void Awake() override;
-    void OnCloned(const platform::Component& original) override;
+    // Defined here so the turret generator, below the kit, links without the kit's objects.
+    void Awake() override { platform::Destroy(this); }  // the running game never reads the record
+    void OnCloned(const platform::Component& original) override {
+        if (auto* from = dynamic_cast<const Turret_Parts_00_Base_CS*>(&original)) generated = from->generated;
+    }
 
     platform::Vector3 Offset() const { return {Offset_X, Offset_Y, Offset_Z}; }
 };
