@@ -1,0 +1,131 @@
+#include <string>
+
+#include "authoring/running_gear/running_gear.h"
+#include "kit/chassis/Create_RoadWheel_CS.h"
+#include "kit/chassis/Drive_Wheel_CS.h"
+#include "kit/chassis/Drive_Wheel_Parent_CS.h"
+#include "kit/chassis/Layer_Settings_CS.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/render/renderer.h"
+#include "tank_fixture.h"
+
+using namespace Varnak::Ostrak;
+using chassis_test::ChassisTest;
+using platform::Vector3;
+
+namespace {
+
+class RunningGear : public ChassisTest {
+protected:
+    platform::GameObject& medium() {
+        platform::GameObject* t = platform::LoadTemplate("templates/tanks/medium");
+        EXPECT_NE(t, nullptr);
+        return *t;
+    }
+    static platform::Transform& at(platform::GameObject& root, const char* path) {
+        platform::Transform* t = root.transform().Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return *t;
+    }
+};
+
+TEST_F(RunningGear, road_wheels_hang_on_named_arms_hinged_to_the_hull) {
+    platform::GameObject& tank = medium();
+    platform::GameObject& hull = at(tank, "MainBody").gameObject();
+    auto* hullRb = hull.GetComponent<platform::Rigidbody>();
+    auto* group = at(tank, "MainBody/RoadWheels").gameObject().GetComponent<Drive_Wheel_Parent_CS>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->Radius, 0.35f);
+    for (const char* side : {"L", "R"}) {
+        for (int i = 1; i <= 6; ++i) {
+            std::string n = std::to_string(i);
+            platform::GameObject& arm = at(tank, ("MainBody/RoadWheels/Suspension_" + std::string(side) + "_" + n).c_str()).gameObject();
+            EXPECT_EQ(arm.layer(), Layer_Settings_CS::Reinforce_Layer);
+            auto* armHinge = arm.GetComponent<platform::HingeJoint>();
+            ASSERT_NE(armHinge, nullptr);
+            EXPECT_EQ(armHinge->connectedBody.get(), hullRb);
+            EXPECT_TRUE(armHinge->useSpring && armHinge->useLimits);
+            EXPECT_NEAR(platform::Mathf::DeltaAngle(0.0f, arm.transform().localEulerAngles().y), 20.0f, 1e-3f)
+                << "the swing is the local Y euler angle";
+
+            platform::GameObject& wheel = at(tank, ("MainBody/RoadWheels/RoadWheel_" + std::string(side) + "_" + n).c_str()).gameObject();
+            EXPECT_EQ(wheel.layer(), Layer_Settings_CS::Wheels_Layer);
+            auto* w = wheel.GetComponent<Drive_Wheel_CS>();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Parent_Script.get(), group);
+            EXPECT_EQ(w->This_Rigidbody.get(), wheel.GetComponent<platform::Rigidbody>());
+            EXPECT_EQ(w->Is_Left, std::string(side) == "L");
+            EXPECT_EQ(wheel.GetComponent<platform::HingeJoint>()->connectedBody.get(), arm.GetComponent<platform::Rigidbody>());
+            EXPECT_FLOAT_EQ(wheel.GetComponent<platform::SphereCollider>()->radius, 0.35f);
+            EXPECT_NE(wheel.GetComponent<platform::MeshFilter>(), nullptr);
+            // The axle: the right wheels' own Y is the hull's +X, the left ones' -X.
+            Vector3 axle = hull.transform().InverseTransformDirection(wheel.transform().up());
+            EXPECT_NEAR(axle.x, w->Is_Left ? -1.0f : 1.0f, 1e-4f);
+            Vector3 local = hull.transform().InverseTransformPoint(wheel.transform().position());
+            EXPECT_NEAR(local.x, w->Is_Left ? -1.35f : 1.35f, 1e-4f);
+            EXPECT_NEAR(local.z, (2.5f - (i - 1)) * 0.85f, 1e-4f) << "front to back, centred on the group";
+        }
+    }
+}
+
+TEST_F(RunningGear, every_wheel_group_and_the_hull_are_generated) {
+    platform::GameObject& tank = medium();
+    for (const char* path : {"MainBody/SprocketWheels/SprocketWheel_L", "MainBody/SprocketWheels/SprocketWheel_R",
+                             "MainBody/IdlerWheels/IdlerWheel_L", "MainBody/IdlerWheels/IdlerWheel_R",
+                             "MainBody/SupportWheels/SupportWheel_L_1", "MainBody/SupportWheels/SupportWheel_R_3"}) {
+        platform::GameObject& w = at(tank, path).gameObject();
+        EXPECT_NE(w.GetComponent<Drive_Wheel_CS>(), nullptr) << path;
+        EXPECT_EQ(w.layer(), Layer_Settings_CS::Wheels_Layer) << path;
+    }
+    EXPECT_EQ(tank.GetComponentsInChildren<Drive_Wheel_CS>(true).size(), 12u + 2u + 2u + 6u);
+    platform::GameObject& hull = at(tank, "MainBody").gameObject();
+    EXPECT_NE(hull.GetComponent<platform::MeshCollider>(), nullptr);
+    EXPECT_NE(hull.GetComponent<platform::MeshRenderer>(), nullptr);
+}
+
+TEST_F(RunningGear, a_copy_points_at_its_own_parts_and_a_second_pass_adds_nothing) {
+    platform::GameObject& proto = medium();
+    platform::GameObject* a = platform::Instantiate(proto);
+    platform::GameObject* b = platform::Instantiate(proto);
+    authoring::generate_running_gear(*b);
+    auto wheelsB = b->GetComponentsInChildren<Drive_Wheel_CS>();
+    EXPECT_EQ(wheelsB.size(), 22u);
+    for (Drive_Wheel_CS* w : wheelsB) {
+        ASSERT_TRUE(w->Parent_Script);
+        EXPECT_TRUE(w->Parent_Script->transform().IsChildOf(b->transform())) << w->name();
+        EXPECT_TRUE(w->This_Rigidbody->transform().IsChildOf(b->transform())) << w->name();
+    }
+    EXPECT_EQ(a->GetComponentsInChildren<Drive_Wheel_CS>().size(), 22u);
+}
+
+TEST_F(RunningGear, a_faulty_record_is_reported_and_leaves_its_group_empty) {
+    struct Case { const char* what; const char* record; const char* message; };
+    const Case cases[] = {
+        {"negative count", R"({"type": "Create_RoadWheel_CS", "Num": -1})", "'Num' must be 0..64"},
+        {"zero radius", R"({"type": "Create_RoadWheel_CS", "Wheel_Radius": 0})", "must be positive"},
+        {"zero mass", R"({"type": "Create_SupportWheel_CS", "Wheel_Mass": 0})", "must be positive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        std::string text = std::string(R"({"objects": [{"name": "T", "children": [{"name": "MainBody",
+            "components": [{"type": "Rigidbody"}], "children": [{"name": "Group", "components": [)") +
+                           c.record + "]}]}]}]}";
+        ASSERT_TRUE(platform::LoadSceneText(text, c.what, scene()));
+        EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, c.message));
+        platform::GameObject* root = scene().Find("T");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetComponentInChildren<Drive_Wheel_CS>(), nullptr);
+        platform::DestroyImmediate(root);
+    }
+}
+
+TEST_F(RunningGear, a_record_without_a_hull_body_generates_nothing) {
+    ASSERT_TRUE(platform::LoadSceneText(
+        R"({"objects": [{"name": "Loose", "components": [{"type": "Create_SupportWheel_CS"}]}]})", "loose", scene()));
+    EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, "no Rigidbody on the hull"));
+}
+
+}  // namespace

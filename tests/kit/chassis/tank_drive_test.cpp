@@ -1,0 +1,206 @@
+#include <algorithm>
+#include <cmath>
+
+#include "kit/chassis/Drive_Wheel_CS.h"
+#include "kit/chassis/Drive_Wheel_Parent_CS.h"
+#include "kit/chassis/MainBody_Setting_CS.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "platform/math/mathf.h"
+#include "tank_fixture.h"
+
+using namespace Varnak::Ostrak;
+using chassis_test::kStep;
+using chassis_test::TankOnGround;
+using platform::Mathf::DeltaAngle;
+using platform::Vector3;
+
+namespace {
+
+class TankDrive : public TankOnGround {};
+
+TEST_F(TankDrive, full_ahead_reaches_top_speed_and_holds_its_heading_over_100_m) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -100.0f));
+    settle();
+    auto& d = control(tank);
+    Vector3 start = mainBody(tank).transform().position();
+    float startYaw = yaw(tank);
+    command(d, -1.0f, 1.0f);
+    float best = 0.0f;
+    for (int i = 0; i < static_cast<int>(10.0f / kStep); ++i) {
+        frames(1);
+        best = std::max(best, d.Current_Velocity);
+    }
+    EXPECT_GE(best, 0.9f * d.Max_Speed);
+    for (int i = 0; i < 1500 && flat(mainBody(tank).transform().position() - start).magnitude() < 100.0f; ++i) frames(1);
+    Vector3 travel = flat(mainBody(tank).transform().position() - start);
+    ASSERT_GE(travel.magnitude(), 100.0f);
+    EXPECT_LT(Vector3::Angle(travel, Vector3::forward()), 2.0f);
+    EXPECT_LT(std::fabs(DeltaAngle(startYaw, yaw(tank))), 2.0f);
+}
+
+TEST_F(TankDrive, full_reverse_drives_it_backwards) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    settle();
+    auto& d = control(tank);
+    Vector3 start = mainBody(tank).transform().position();
+    command(d, 1.0f, -1.0f);
+    frames(static_cast<int>(8.0f / kStep));
+    Vector3 travel = flat(mainBody(tank).transform().position() - start);
+    EXPECT_LT(travel.z, -20.0f);
+    EXPECT_LT(std::fabs(travel.x), 0.1f * std::fabs(travel.z));
+    EXPECT_GE(d.Current_Velocity, 0.5f * d.Max_Speed);
+}
+
+TEST_F(TankDrive, a_pivot_turn_turns_on_the_spot) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    settle();
+    auto& d = control(tank);
+    Vector3 start = mainBody(tank).transform().position();
+    // Left track forward, right track back: a turn to the right.
+    command(d, -d.Pivot_Turn_Rate, -d.Pivot_Turn_Rate);
+    float turned = 0.0f;
+    float last = yaw(tank);
+    for (int i = 0; i < static_cast<int>(60.0f / kStep) && turned < 360.0f; ++i) {
+        frames(1);
+        turned += DeltaAngle(last, yaw(tank));
+        last = yaw(tank);
+    }
+    EXPECT_GE(turned, 360.0f);
+    EXPECT_LT(flat(mainBody(tank).transform().position() - start).magnitude(), 1.0f);
+}
+
+TEST_F(TankDrive, a_brake_turn_turns_around_the_braked_side) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    settle();
+    auto& d = control(tank);
+    platform::Transform* pivotWheel = mainBody(tank).transform().Find("RoadWheels/RoadWheel_R_4");
+    ASSERT_NE(pivotWheel, nullptr);
+    Vector3 pivotStart = pivotWheel->position();
+    float startYaw = yaw(tank);
+    command(d, -1.0f, 1.0f, 1.0f);  // right side braked
+    float turned = 0.0f;
+    for (int i = 0; i < static_cast<int>(20.0f / kStep) && turned < 90.0f; ++i) {
+        frames(1);
+        turned = DeltaAngle(startYaw, yaw(tank));
+    }
+    EXPECT_GE(turned, 90.0f) << "turns right, towards the braked side";
+    EXPECT_LT(flat(pivotWheel->position() - pivotStart).magnitude(), 2.5f);
+}
+
+TEST_F(TankDrive, the_parking_brake_holds_it_on_a_15_degree_slope) {
+    // 12 m up the 15 degree ramp, which rises along +z from z = 20 at x = 60.
+    const float s = 12.0f, a = 15.0f * platform::Mathf::Deg2Rad;
+    platform::GameObject& tank = spawn(Vector3(60.0f, s * std::sin(a) + 0.05f, 20.0f + s * std::cos(a)), 0.0f, -15.0f);
+    settle(3.0f);
+    auto& d = control(tank);
+    ASSERT_TRUE(d.Parking_Brake);
+    Vector3 parked = mainBody(tank).transform().position();
+    frames(static_cast<int>(10.0f / kStep));
+    EXPECT_LT((mainBody(tank).transform().position() - parked).magnitude(), 0.05f);
+    EXPECT_TRUE(d.Parking_Brake);
+}
+
+TEST_F(TankDrive, it_climbs_the_15_degree_slope) {
+    platform::GameObject& tank = spawn(Vector3(60.0f, 0.0f, 5.0f));
+    settle();
+    float startY = mainBody(tank).transform().position().y;
+    command(control(tank), -1.0f, 1.0f);
+    frames(static_cast<int>(15.0f / kStep));
+    EXPECT_GT(mainBody(tank).transform().position().y - startY, 6.0f) << "up onto the plateau 7.8 m higher";
+}
+
+TEST_F(TankDrive, the_light_tank_drives_too) {
+    platform::GameObject& tank = spawn(Vector3(-10.0f, 0.0f, -100.0f), 0.0f, 0.0f, "templates/tanks/light");
+    settle();
+    auto& d = control(tank);
+    command(d, -1.0f, 1.0f);
+    frames(static_cast<int>(10.0f / kStep));
+    EXPECT_GE(d.Current_Velocity, 0.8f * d.Max_Speed);
+}
+
+class TankMessages : public TankOnGround {};
+
+TEST_F(TankMessages, hull_destruction_locks_every_wheel_strips_the_drive_and_the_wreck_stays_on_its_wheels) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -50.0f));
+    settle();
+    command(control(tank), -1.0f, 1.0f);
+    frames(static_cast<int>(3.0f / kStep));
+    tank.BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    frames(1);
+    EXPECT_EQ(mainBody(tank).GetComponent<Drive_Control_CS>(), nullptr);
+    EXPECT_EQ(tank.GetComponentInChildren<Drive_Wheel_Parent_CS>(), nullptr);
+    auto wheels = tank.GetComponentsInChildren<Drive_Wheel_CS>();
+    ASSERT_FALSE(wheels.empty());
+    for (Drive_Wheel_CS* w : wheels) {
+        EXPECT_FALSE(w->enabled()) << w->name();
+        EXPECT_TRUE(std::isinf(w->This_Rigidbody->angularDrag)) << w->name();
+    }
+    frames(static_cast<int>(6.0f / kStep));
+    platform::Transform& hullT = mainBody(tank).transform();
+    EXPECT_LT(hullBody(tank).velocity().magnitude(), 0.3f) << "locked wheels stop the wreck";
+    EXPECT_LT(Vector3::Angle(hullT.up(), Vector3::up()), 5.0f);
+    EXPECT_GT(hullT.position().y, 0.3f) << "it rests on its wheels, not its belly";
+    for (Drive_Wheel_CS* w : wheels) EXPECT_EQ(w->This_Rigidbody->angularVelocity(), Vector3::zero()) << w->name();
+}
+
+TEST_F(TankMessages, a_dead_left_track_spares_the_right_side_and_pulls_the_tank_to_the_left) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -50.0f));
+    settle();
+    size_t rightBefore = 0;
+    for (Drive_Wheel_CS* w : tank.GetComponentsInChildren<Drive_Wheel_CS>()) rightBefore += w->Is_Left ? 0 : 1;
+    tank.transform().Find("MainBody")->gameObject().BroadcastMessage(Tank_Messages::Track_Destroyed_Linkage, true);
+    frames(1);
+    size_t rightAfter = 0, leftAfter = 0;
+    for (Drive_Wheel_CS* w : tank.GetComponentsInChildren<Drive_Wheel_CS>()) {
+        (w->Is_Left ? leftAfter : rightAfter) += 1;
+        if (!w->Is_Left) {
+            EXPECT_TRUE(w->enabled());
+            EXPECT_TRUE(std::isfinite(w->This_Rigidbody->angularDrag));
+        }
+    }
+    EXPECT_EQ(rightAfter, rightBefore);
+    EXPECT_EQ(leftAfter, 0u);
+    float startYaw = yaw(tank);
+    command(control(tank), -1.0f, 1.0f);
+    frames(static_cast<int>(5.0f / kStep));
+    EXPECT_LT(DeltaAngle(startYaw, yaw(tank)), -20.0f) << "it swings towards the dead side";
+}
+
+TEST_F(TankMessages, pause_switches_the_running_gear_off_and_on) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -50.0f));
+    frames(2);
+    auto groups = tank.GetComponentsInChildren<Drive_Wheel_Parent_CS>();
+    ASSERT_FALSE(groups.empty());
+    tank.BroadcastMessage(Tank_Messages::Pause, true);
+    EXPECT_FALSE(control(tank).enabled());
+    for (auto* g : groups) EXPECT_FALSE(g->enabled());
+    for (auto* w : tank.GetComponentsInChildren<Drive_Wheel_CS>()) EXPECT_TRUE(w->enabled()) << "wheels do not answer";
+    tank.BroadcastMessage(Tank_Messages::Pause, false);
+    EXPECT_TRUE(control(tank).enabled());
+    for (auto* g : groups) EXPECT_TRUE(g->enabled());
+
+    tank.BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    tank.BroadcastMessage(Tank_Messages::Pause, true);
+    frames(1);
+    tank.BroadcastMessage(Tank_Messages::Pause, false);
+    frames(1);
+    EXPECT_EQ(tank.GetComponentInChildren<Drive_Wheel_Parent_CS>(), nullptr);
+}
+
+TEST_F(TankMessages, soft_landing_lowers_a_dropped_tank_upright) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 1.0f, -50.0f));
+    auto* settings = mainBody(tank).GetComponent<MainBody_Setting_CS>();
+    settings->Soft_Landing_Flag = true;
+    platform::Rigidbody& rb = hullBody(tank);
+    float fastestFall = 0.0f;
+    for (int i = 0; i < static_cast<int>(1.4f / kStep); ++i) {
+        frames(1);
+        EXPECT_EQ(rb.constraints & platform::kFreezeRotation, uint32_t{platform::kFreezeRotation}) << i;
+        fastestFall = std::max(fastestFall, -rb.velocity().y);
+    }
+    EXPECT_LT(fastestFall, 1.0f);
+    frames(static_cast<int>(0.3f / kStep));
+    EXPECT_EQ(rb.constraints & (platform::kFreezeRotationX | platform::kFreezeRotationZ), 0u);
+}
+
+}  // namespace
