@@ -117,6 +117,13 @@ platform::Rigidbody& body(GameObject& go, float mass) {
     return *rb;
 }
 
+platform::SphereCollider& sphereOn(GameObject& go, float radius, const std::string& surface, const GameObject& group) {
+    auto* sphere = go.AddComponent<platform::SphereCollider>();
+    sphere->radius = radius;
+    sphere->material = wheelSurface(surface, group);
+    return *sphere;
+}
+
 struct WheelSpec {
     float radius;
     float mass;
@@ -137,9 +144,7 @@ GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, pla
     wheel.transform().setPosition(worldPos);
     wheel.transform().setRotation(worldRot);
     platform::Rigidbody& rb = body(wheel, spec.mass);
-    auto* sphere = wheel.AddComponent<platform::SphereCollider>();
-    sphere->radius = spec.radius;
-    sphere->material = wheelSurface(spec.surface, group);
+    sphereOn(wheel, spec.radius, spec.surface, group);
     auto* hinge = wheel.AddComponent<platform::HingeJoint>();
     hinge->connectedBody = &carrier;
     hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
@@ -313,9 +318,7 @@ bool swingBalls(GameObject& group, const ost::Create_SwingBall_CS& r, platform::
             ball.transform().setRotation(frame.rotation(Vector3::zero()));
             platform::Rigidbody& rb = body(ball, r.Mass);
             rb.useGravity = r.Gravity;
-            auto* sphere = ball.AddComponent<platform::SphereCollider>();
-            sphere->radius = r.Radius;
-            sphere->material = wheelSurface(r.Collider_Material, group);
+            sphereOn(ball, r.Radius, r.Collider_Material, group);
             auto* joint = ball.AddComponent<platform::ConfigurableJoint>();
             joint->connectedBody = &hull;
             joint->axis = Vector3(1.0f, 0.0f, 0.0f);
