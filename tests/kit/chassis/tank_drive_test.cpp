@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "kit/battle/ID_Settings_CS.h"
 #include "kit/chassis/Drive_Wheel_CS.h"
 #include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/chassis/Tank_Trace.h"
 #include "platform/math/mathf.h"
 #include "tank_fixture.h"
 
@@ -201,6 +204,37 @@ TEST_F(TankMessages, soft_landing_lowers_a_dropped_tank_upright) {
     EXPECT_LT(fastestFall, 1.0f);
     frames(static_cast<int>(0.3f / kStep));
     EXPECT_EQ(rb.constraints & (platform::kFreezeRotationX | platform::kFreezeRotationZ), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TankMessages, the_trace_reports_every_tank_with_identity_pose_and_drive_state) {
+    platform::GameObject& tank = spawn(Vector3(5.0f, 0.0f, -50.0f));
+    tank.AddComponent<ID_Settings_CS>()->Tank_ID = 4;
+    platform::GameObject& bare = spawn(Vector3(-5.0f, 0.0f, -50.0f), 0.0f, 0.0f, "templates/tanks/light");
+    settle(1.0f);
+    nlohmann::json frame = nlohmann::json::object();
+    Report_Tanks(frame);
+    ASSERT_TRUE(frame["tanks"].is_array());
+    ASSERT_EQ(frame["tanks"].size(), 2u);
+    for (const nlohmann::json& e : frame["tanks"]) {
+        bool identified = e["name"] == tank.name();
+        EXPECT_EQ(e.contains("Tank_ID"), identified);
+        if (identified) {
+            EXPECT_EQ(e["Tank_ID"], 4);
+            EXPECT_EQ(e["Relationship"], 0);
+        } else {
+            EXPECT_EQ(e["name"], bare.name());
+        }
+        EXPECT_EQ(e["tag"], "Untagged");
+        EXPECT_EQ(e["position"].size(), 3u);
+        EXPECT_EQ(e["euler"].size(), 3u);
+        EXPECT_EQ(e["velocity"].size(), 3u);
+        EXPECT_TRUE(e["Current_Velocity"].is_number());
+        EXPECT_EQ(e["Parking_Brake"], true) << "standing tanks park";
+    }
 }
 
 }  // namespace
