@@ -1,0 +1,142 @@
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+/// Our frame is x right, y up, z forward; OpenAL's looks down -z, so z flips.
+void alVec(const Vector3& v, float out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+class OpenAlBackend : public AudioBackend {
+public:
+    OpenAlBackend(ALCdevice* d, ALCcontext* c) : device_(d), context_(c) {
+        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        check();
+    }
+    ~OpenAlBackend() override {
+        for (ALuint s : sources_) if (s) { alSourceStop(s); alDeleteSources(1, &s); }
+        for (auto& [id, buf] : buffers_) alDeleteBuffers(1, &buf);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+        alcCloseDevice(device_);
+    }
+    const char* name() const override { return "openal"; }
+
+    int CreateVoice() override {
+        ALuint s = 0;
+        alGenSources(1, &s);
+        if (alGetError() != AL_NO_ERROR || !s) return -1;
+        for (size_t i = 0; i < sources_.size(); ++i)
+            if (!sources_[i]) { sources_[i] = s; return static_cast<int>(i); }
+        sources_.push_back(s);
+        return static_cast<int>(sources_.size()) - 1;
+    }
+    void DestroyVoice(int v) override {
+        if (ALuint s = at(v)) {
+            alSourceStop(s);
+            alDeleteSources(1, &s);
+            sources_[static_cast<size_t>(v)] = 0;
+            check();
+        }
+    }
+    void Start(int v, const AudioClip& clip, float offset, bool loop) override {
+        ALuint s = at(v);
+        if (!s) return;
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer(clip)));
+        alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcef(s, AL_SEC_OFFSET, std::max(0.0f, offset));
+        alSourcePlay(s);
+        check();
+    }
+    void Stop(int v) override {
+        if (ALuint s = at(v)) { alSourceStop(s); check(); }
+    }
+    void SetPaused(int v, bool paused) override {
+        if (ALuint s = at(v)) {
+            if (paused) alSourcePause(s); else alSourcePlay(s);
+            check();
+        }
+    }
+    void Update(int v, float gain, float pitch, const Vector3& p, bool flat, float minD, float maxD) override {
+        ALuint s = at(v);
+        if (!s) return;
+        float pos[3] = {0, 0, 0};
+        if (!flat) alVec(p, pos);
+        alSourcei(s, AL_SOURCE_RELATIVE, flat ? AL_TRUE : AL_FALSE);
+        alSourcefv(s, AL_POSITION, pos);
+        alSourcef(s, AL_GAIN, gain);
+        alSourcef(s, AL_PITCH, pitch);
+        alSourcef(s, AL_REFERENCE_DISTANCE, std::max(0.01f, minD));
+        alSourcef(s, AL_MAX_DISTANCE, std::max(std::max(0.01f, minD), maxD));
+        check();
+    }
+    void SetListener(const Vector3& p, const Vector3& f, const Vector3& u, float gain) override {
+        float pos[3], o[6];
+        alVec(p, pos);
+        alVec(f, o);
+        alVec(u, o + 3);
+        alListenerfv(AL_POSITION, pos);
+        alListenerfv(AL_ORIENTATION, o);
+        alListenerf(AL_GAIN, gain);
+        check();
+    }
+    bool healthy() const override { return healthy_; }
+
+private:
+    ALuint at(int v) const { return v >= 0 && static_cast<size_t>(v) < sources_.size() ? sources_[static_cast<size_t>(v)] : 0; }
+    ALuint buffer(const AudioClip& clip) {
+        auto it = buffers_.find(clip.id());
+        if (it != buffers_.end()) return it->second;
+        ALuint b = 0;
+        alGenBuffers(1, &b);
+        alBufferData(b, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.data().data(),
+                     static_cast<ALsizei>(clip.data().size() * sizeof(int16_t)), clip.frequency());
+        check();
+        buffers_.emplace(clip.id(), b);
+        return b;
+    }
+    void check() {
+        ALenum e = alGetError();
+        if (e == AL_NO_ERROR) return;
+        if (healthy_) Log::Warning("audio: OpenAL error " + std::to_string(e));
+        healthy_ = false;
+    }
+    ALCdevice* device_;
+    ALCcontext* context_;
+    std::vector<ALuint> sources_;
+    std::unordered_map<uint64_t, ALuint> buffers_;
+    bool healthy_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeOpenAlBackend() {
+    ALCdevice* d = alcOpenDevice(nullptr);
+    if (!d) {
+        Log::Line("audio: no sound device; playing silently");
+        return nullptr;
+    }
+    ALCcontext* c = alcCreateContext(d, nullptr);
+    if (!c || !alcMakeContextCurrent(c)) {
+        if (c) alcDestroyContext(c);
+        alcCloseDevice(d);
+        Log::Line("audio: the sound device gave no context; playing silently");
+        return nullptr;
+    }
+    return std::make_unique<OpenAlBackend>(d, c);
+}
+
+}  // namespace platform
