@@ -56,6 +56,19 @@ platform::Component* findByName(const platform::GameObject& go, const char* type
     return nullptr;
 }
 
+void collectTurretBases(platform::Transform& t, std::vector<platform::Transform*>& out) {
+    for (platform::Transform* child : t.children()) {
+        if (child->gameObject().name() == "Turret_Base") out.push_back(child);
+        collectTurretBases(*child, out);
+    }
+}
+
+bool isClaimed(const platform::Transform* base, const std::vector<TurretDamageControlProp>& props) {
+    for (const auto& p : props)
+        if (p.turretBaseTransform.get() == base) return true;
+    return false;
+}
+
 /// Per-tank hit points for the trace, beside the tank entries.
 const bool reporter = [] {
     platform::Trace::AddReporter("hit_points", [](nlohmann::json& frame) {
@@ -85,6 +98,7 @@ platform::Transform& Damage_Control_Center_CS::Tank_Root() const {
 
 void Damage_Control_Center_CS::Start() {
     bodyTransform = &transform();
+    Find_Turret_Bases();
     Initial_Body_HP = MainBody_HP;
     if (Turret_Props.empty()) {
         platform::Log::Warning("'Damage_Control_Center_CS' of '" + Tank_Root().gameObject().name() +
@@ -95,6 +109,19 @@ void Damage_Control_Center_CS::Start() {
     }
     Initial_Left_Track_HP = Left_Track_HP;
     Initial_Right_Track_HP = Right_Track_HP;
+}
+
+void Damage_Control_Center_CS::Find_Turret_Bases() {
+    // A turret placed from its own template cannot be referenced by the tank's file: an entry
+    // left without a base takes the hull's turret bases in tree order.
+    std::vector<platform::Transform*> bases;
+    collectTurretBases(transform(), bases);
+    size_t next = 0;
+    for (TurretDamageControlProp& prop : Turret_Props) {
+        if (prop.turretBaseTransform) continue;
+        while (next < bases.size() && isClaimed(bases[next], Turret_Props)) ++next;
+        if (next < bases.size()) prop.turretBaseTransform = bases[next++];
+    }
 }
 
 bool Damage_Control_Center_CS::Receive_Damage(float damage, int type, int index) {

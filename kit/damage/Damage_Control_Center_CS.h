@@ -47,6 +47,7 @@ public:
     platform::Transform& Tank_Root() const;
 
 private:
+    void Find_Turret_Bases();
     bool MainBody_Damaged(float damage);
     bool Turret_Damaged(float damage, int index);
     bool Track_Damaged(float damage, int index);
