@@ -56,10 +56,12 @@ float Camera::aspect() const {
 float Camera::safeFieldOfView() const {
     return std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 0.01f, 179.0f) : 60.0f;
 }
-float Camera::safeNear() const { return std::isfinite(nearClipPlane) && nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f; }
+// Limits that keep the projection's products within float range.
+float Camera::safeNear() const { return std::isfinite(nearClipPlane) ? std::clamp(nearClipPlane, 1e-4f, 1e5f) : 0.3f; }
 float Camera::safeFar() const {
     float n = safeNear();
-    return std::isfinite(farClipPlane) && farClipPlane > n * 1.001f ? farClipPlane : n * 1.001f + 1.0f;
+    float f = std::isfinite(farClipPlane) ? std::min(farClipPlane, 1e7f) : 1e7f;
+    return f > n * 1.001f ? f : n * 1.001f + 1.0f;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

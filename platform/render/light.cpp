@@ -18,7 +18,7 @@ Light* Light::FirstDirectional() {
 }
 
 const Register<Light> lightType("Light", [](TypeBuilder<Light>& t) {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

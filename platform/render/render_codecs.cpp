@@ -91,6 +91,7 @@ std::shared_ptr<Mesh> meshFromJson(const nlohmann::json& j, LoadContext& ctx, co
         try {
             auto m = (*g)(j);
             if (m && m->name.empty()) m->name = label.empty() ? name : label;
+            if (m && m->normals().empty()) m->RecalculateNormals();
             return m;
         } catch (const std::exception& e) {
             ctx.Fail(std::string("valid parameters: ") + e.what());

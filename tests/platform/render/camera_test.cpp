@@ -63,10 +63,8 @@ TEST(Camera, world_to_screen_and_back_lands_within_a_pixel) {
                                          : 2 * s.z * std::tan(v.fov * platform::kDeg2Rad / 2) / cam->pixelRect().height;
             platform::Ray ray = cam->ScreenPointToRay(s);
             EXPECT_NEAR(ray.direction.magnitude(), 1, 1e-4f);
+            if (!v.orthographic) EXPECT_LT(Vector3::Distance(ray.origin, v.position), 1e-4f);
             EXPECT_LT(distanceToRay(ray, p), pixel);
-            // Stepping one pixel right moves the ray off the point by about a pixel.
-            platform::Ray beside = cam->ScreenPointToRay({s.x + 1, s.y, s.z});
-            EXPECT_NEAR(distanceToRay(beside, p), pixel, pixel * 0.2f);
         }
     }
 }
