@@ -4,6 +4,7 @@
 #include "kit/input/Camera_Points_Manager_Input_00_Base_CS.h"
 #include "kit/input/Input_Adapter_Table.h"
 #include "platform/core/describe.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 
@@ -13,6 +14,7 @@ namespace {
 const platform::Register<Camera_Points_Manager_CS> type("Camera_Points_Manager_CS", [](auto& t) {
     t.template base<platform::Component>();
     t.field("Main_Camera", &Camera_Points_Manager_CS::Main_Camera);
+    t.field("Main_AudioListener", &Camera_Points_Manager_CS::Main_AudioListener);
     t.field("Camera_Points", &Camera_Points_Manager_CS::Camera_Points);
     t.message(Tank_Messages::Selected, &Camera_Points_Manager_CS::Selected);
     t.message(Tank_Messages::Get_Input_Type, &Camera_Points_Manager_CS::Get_Input_Type);
@@ -22,6 +24,7 @@ const platform::Register<Camera_Points_Manager_CS> type("Camera_Points_Manager_C
 
 void Camera_Points_Manager_CS::Start() {
     if (!Main_Camera) Main_Camera = GetComponentInChildren<platform::Camera>();
+    if (!Main_AudioListener) Main_AudioListener = GetComponentInChildren<platform::AudioListener>();
     if (platform::Camera* camera = Main_Camera.get()) {
         camera->gameObject().setTag("MainCamera");
         cameraTPVLocalPos = camera->transform().localPosition();
@@ -69,6 +72,7 @@ void Camera_Points_Manager_CS::Selected(bool isSelected) {
 
 void Camera_Points_Manager_CS::Apply_Selection() {
     if (platform::Camera* camera = Main_Camera.get()) camera->setEnabled(Is_Selected);
+    if (platform::AudioListener* listener = Main_AudioListener.get()) listener->setEnabled(Is_Selected);
 }
 
 void Camera_Points_Manager_CS::Get_Input_Type(int type) { inputType = type; }

@@ -8,6 +8,7 @@
 #include "platform/math/vector.h"
 
 namespace platform {
+class AudioListener;
 class Camera;
 }
 
@@ -18,6 +19,7 @@ class Camera_Points_Manager_Input_00_Base_CS;
 class Camera_Points_Manager_CS : public platform::Component {
 public:
     platform::Ref<platform::Camera> Main_Camera;  ///< the rig's camera; the first one below when not set
+    platform::Ref<platform::AudioListener> Main_AudioListener;  ///< the rig's listener; the first one below when not set
     std::vector<CameraPoint> Camera_Points;       ///< mounts the player steps through
     int index = -1;                               ///< current point; -1 until the first switch
     platform::Vector3 cameraTPVLocalPos;          ///< the camera's local position at start, for third-person points
