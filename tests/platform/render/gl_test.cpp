@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/draw2d.h"
+#include "platform/render/render_module.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/screenshot.h"
+#include "render_fixtures.h"
+
+using platform::Color;
+using platform::Vector3;
+using render_test::Pixel;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// One offscreen context for the whole program; a test skips when none can be had.
+platform::GlWindow* Context() {
+    static std::string error;
+    static std::unique_ptr<platform::GlWindow> window = render_test::GlContext::Open(kWidth, kHeight, error);
+    return window.get();
+}
+
+class GlScene : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!Context()) GTEST_SKIP() << "no GL 3.3 context here";
+        module = engine.module<platform::RenderModule>();
+        std::string error;
+        ASSERT_TRUE(module->UseGl(kWidth, kHeight, &error)) << error;
+    }
+    void TearDown() override {
+        if (module) module->UseNull();
+    }
+    void Frame() {
+        engine.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(module->ReadPixels(pixels, width, height));
+    }
+    Pixel At(const Vector3& world) const {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        return render_test::PixelAt(pixels, width, static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    Pixel AtPixel(int x, int y) const { return render_test::PixelAt(pixels, width, x, y); }
+
+    // A red box on grey ground, the sun high on the left-hand side, a flat sky.
+    void BuildProbe() {
+        platform::Scene& s = engine.scene();
+        platform::GameObject* look = s.CreateGameObject("Look");
+        auto* rs = look->AddComponent<platform::RenderSettings>();
+        rs->fog = false;
+        rs->skyTopColor = rs->skyHorizonColor = rs->skyGroundColor = sky;
+        rs->sunSize = 0;
+        rs->ambientSkyColor = rs->ambientGroundColor = {0.25f, 0.25f, 0.25f, 1};
+        platform::GameObject* sun = s.CreateGameObject("Sun");
+        sun->transform().LookAt(Vector3{1, -2, 0.3f});
+        auto* light = sun->AddComponent<platform::Light>();
+        light->type = platform::LightType::Directional;
+        light->shadows = platform::LightShadows::Soft;
+        light->intensity = 1;
+        platform::GameObject* ground = s.CreateGameObject("Ground");
+        ground->transform().setPosition({0, -0.5f, 0});
+        ground->transform().setLocalScale({20, 1, 20});
+        render_test::AddMesh(*ground, render_test::Cube(), std::make_shared<platform::Material>(platform::Shader::Lit(), Color{0.6f, 0.6f, 0.6f, 1}));
+        platform::GameObject* box = s.CreateGameObject("Box");
+        box->transform().setPosition({0, 0.5f, 0});
+        render_test::AddMesh(*box, render_test::Cube(), std::make_shared<platform::Material>(platform::Shader::Lit(), Color::red()));
+        camera = render_test::AddCamera(s, {0, 2.5f, -5}, {0, 0.3f, 0});
+    }
+
+    const Color sky{0.3f, 0.5f, 0.8f, 1};
+    platform::Engine engine;
+    platform::RenderModule* module = nullptr;
+    platform::Camera* camera = nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+}  // namespace
+
+TEST_F(GlScene, the_probe_scene_shows_a_lit_red_box_sky_above_and_a_shadow_beside_it) {
+    BuildProbe();
+    Frame();
+    ASSERT_EQ(width, kWidth);
+    // The face toward the camera is red, lit by sun and ambient light.
+    Pixel front = At({0, 0.5f, -0.5f});
+    EXPECT_GT(front.r, 60);
+    EXPECT_LT(front.g, 30);
+    EXPECT_LT(front.b, 30);
+    // The lit top is brighter than the front, which the sun only grazes.
+    Pixel top = At({0, 1, 0});
+    EXPECT_GT(top.r, front.r);
+    // Sky, exactly its colour, above the box.
+    Pixel up = AtPixel(kWidth / 2, kHeight - 3);
+    EXPECT_NEAR(up.r, 0.3f * 255, 2);
+    EXPECT_NEAR(up.g, 0.5f * 255, 2);
+    EXPECT_NEAR(up.b, 0.8f * 255, 2);
+    // The sun falls toward +x, so the box shades the ground on its right; the left is in the light.
+    Pixel shadow = At({0.85f, 0, 0});
+    Pixel lit = At({-1.5f, 0, 0});
+    EXPECT_NEAR(lit.r, lit.g, 3);  // grey ground
+    EXPECT_LT(shadow.luminance(), 0.6f * lit.luminance());
+    EXPECT_GT(shadow.luminance(), 20);  // ambient still reaches it
+}
+
+TEST_F(GlScene, a_camera_viewport_rect_draws_only_its_part_of_the_screen) {
+    platform::Scene& s = engine.scene();
+    platform::Camera* back = render_test::AddCamera(s, {0, 0, 0}, {0, 0, 1}, "Untagged");
+    back->clearFlags = platform::CameraClearFlags::SolidColor;
+    back->backgroundColor = {0, 0, 1, 1};
+    platform::Camera* inset = render_test::AddCamera(s, {0, 0, 0}, {0, 0, 1});
+    inset->clearFlags = platform::CameraClearFlags::SolidColor;
+    inset->backgroundColor = {0, 1, 0, 1};
+    inset->rect = {0.5f, 0.5f, 0.5f, 0.5f};
+    inset->depth = 1;  // on top
+    camera = inset;
+    Frame();
+    struct Probe {
+        int x, y;
+        int g, b;
+    };
+    const Probe probes[] = {{10, 10, 0, 255}, {kWidth - 10, kHeight - 10, 255, 0}, {kWidth / 2 + 2, kHeight / 2 + 2, 255, 0},
+                            {kWidth / 2 - 3, kHeight / 2 + 20, 0, 255}, {kWidth - 10, 10, 0, 255}};
+    for (const Probe& p : probes) {
+        Pixel px = AtPixel(p.x, p.y);
+        EXPECT_EQ(px.g, p.g) << p.x << "," << p.y;
+        EXPECT_EQ(px.b, p.b) << p.x << "," << p.y;
+    }
+    // Swapping the depth order puts the full-screen camera over the inset.
+    back->depth = 2;
+    Frame();
+    EXPECT_EQ(AtPixel(kWidth - 10, kHeight - 10).b, 255);
+}
+
+TEST_F(GlScene, two_d_quads_land_on_top_in_call_order_and_clip_to_the_scissor) {
+    platform::Camera* cam = render_test::AddCamera(engine.scene(), {0, 0, 0}, {0, 0, 1});
+    cam->clearFlags = platform::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    camera = cam;
+    std::vector<uint8_t> checker = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    platform::TextureId tex = platform::Draw2D::UploadTexture(2, 2, checker, false);
+    ASSERT_NE(tex, platform::Draw2D::kWhite);
+    // Drawn during the frame by a component, as the UI will.
+    struct Painter : platform::Component {
+        platform::TextureId tex;
+        void OnGUI() override {
+            platform::Draw2D::Quad({10, 10, 100, 100}, {0, 0, 1, 1}, Color::red());
+            platform::Draw2D::Quad({60, 60, 100, 100}, {0, 0, 1, 1}, Color::green());  // over the red one
+            platform::Draw2D::SetScissor({200, 0, 20, 240});
+            platform::Draw2D::Quad({150, 0, 170, 240}, {0, 0, 1, 1}, Color::blue());
+            platform::Draw2D::ClearScissor();
+            platform::Draw2D::Quad({250, 100, 40, 40}, {0, 0, 1, 1}, Color::white(), tex);
+            platform::Vertex2D tri[3] = {{{10, 200}, {0, 0}, Color{1, 1, 0, 1}}, {{50, 200}, {0, 0}, Color{1, 1, 0, 1}},
+                                         {{30, 230}, {0, 0}, Color{1, 1, 0, 1}}};
+            platform::Draw2D::Triangles(tri);
+        }
+    };
+    engine.scene().CreateGameObject("UI")->AddComponent<Painter>()->tex = tex;
+    Frame();
+    EXPECT_EQ(AtPixel(20, 20).r, 255);
+    EXPECT_EQ(AtPixel(80, 80).g, 255);
+    EXPECT_EQ(AtPixel(80, 80).r, 0);
+    EXPECT_EQ(AtPixel(170, 100).b, 0);    // outside the scissor
+    EXPECT_EQ(AtPixel(210, 100).b, 255);  // inside it
+    EXPECT_EQ(AtPixel(30, 210).g, AtPixel(30, 210).r);  // yellow
+    EXPECT_GT(AtPixel(30, 210).r, 200);
+    // The checker's top-left texel is white and lands at the top-left of the quad.
+    EXPECT_EQ(AtPixel(255, 135).r, 255);
+    EXPECT_EQ(AtPixel(285, 135).r, 0);
+    EXPECT_EQ(AtPixel(255, 105).r, 0);
+    platform::Draw2D::ReleaseTexture(tex);
+}
+
+TEST_F(GlScene, a_scrolled_texture_offset_moves_the_picture_and_wraps) {
+    platform::Camera* cam = render_test::AddCamera(engine.scene(), {0, 0, -1.2f}, {0, 0, 0});
+    camera = cam;
+    // Texture halves white and black across u, which runs up the box's near face.
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 2; ++i) px.insert(px.end(), {255, 255, 255, 255, 0, 0, 0, 255});
+    auto tex = std::make_shared<platform::Texture>("halves", 2, 2, px);
+    tex->filterMode = platform::FilterMode::Point;
+    auto mat = std::make_shared<platform::Material>(*platform::Shader::Find("Unlit"));
+    mat->mainTexture = tex;
+    platform::GameObject* q = engine.scene().CreateGameObject("Quad");
+    auto* r = render_test::AddMesh(*q, render_test::Cube(), mat);
+    Frame();
+    EXPECT_EQ(At({0, -0.25f, -0.5f}).r, 255);
+    EXPECT_EQ(At({0, 0.25f, -0.5f}).r, 0);
+    r->material()->SetTextureOffset("_MainTex", {1000000.5f, 0});  // huge, and half a turn
+    Frame();
+    EXPECT_EQ(At({0, -0.25f, -0.5f}).r, 0);
+    EXPECT_EQ(At({0, 0.25f, -0.5f}).r, 255);
+    EXPECT_EQ(mat->mainTextureOffset(), (platform::Vector2{0, 0}));  // the shared one is untouched
+}
+
+TEST_F(GlScene, a_screenshot_is_a_png_of_the_frame) {
+    BuildProbe();
+    Frame();
+    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "ostrak-render-test" / "probe.png";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(module->SaveScreenshot(file.string()));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    if (const char* keep = std::getenv("OSTRAK_KEEP_SCREENSHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+}
