@@ -32,10 +32,6 @@ const platform::Register<Bullet_Generator_CS> type("Bullet_Generator_CS", [](aut
     t.field("Barrel_Type", &Bullet_Generator_CS::Barrel_Type);
     t.field("Can_Aim", &Bullet_Generator_CS::Can_Aim);
 });
-
-std::string rootName(const platform::Transform& t) {
-    return const_cast<platform::Transform&>(t).root().gameObject().name();
-}
 }  // namespace
 
 void Bullet_Generator_CS::Start() {
@@ -92,7 +88,7 @@ platform::Routine Bullet_Generator_CS::Generate_Bullet() {
     if (platform::Trace::enabled()) {
         const platform::Vector3 p = shell->transform().position();
         platform::Trace::Event({{"kind", "shot"},
-                                {"tank", rootName(muzzle)},
+                                {"tank", muzzle.root().gameObject().name()},
                                 {"muzzle", name()},
                                 {"shell", bulletType},
                                 {"velocity", bulletVelocity},
