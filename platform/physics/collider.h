@@ -64,7 +64,7 @@ public:
 
 class CapsuleCollider : public Collider {
 public:
-    Vector3 center;
+    Vector3 center;       ///< local, m
     float radius = 0.5f;  ///< m
     float height = 2;     ///< m, end to end
     int direction = 1;    ///< 0 x, 1 y, 2 z
@@ -76,7 +76,14 @@ public:
     std::vector<Vector3> vertices;       ///< local
     std::vector<uint32_t> triangles;     ///< indices, 3 per triangle (static meshes)
     bool convex = true;
+    /// Replaces the mesh (refused with a warning when a vertex is not finite or an index is out of range).
     void setMesh(std::vector<Vector3> v, std::vector<uint32_t> tris);
+    /// Bumped by setMesh and shapeChanged; the shape is rebuilt when it moves.
+    uint32_t meshVersion() const { return meshVersion_; }
+
+private:
+    friend class Collider;
+    uint32_t meshVersion_ = 0;
 };
 
 /// Heightfield for the static world, centred on the object's x/z with heights in metres.
@@ -86,7 +93,14 @@ public:
     int depth = 0;                 ///< samples along z
     float cellSize = 1;            ///< m between samples
     std::vector<float> heights;    ///< width * depth, row-major in z, m
+    /// Replaces the samples (refused with a warning for sizes below 2, a wrong count or a non-finite value).
     void setHeights(int w, int d, float cell, std::vector<float> h);
+    /// Bumped by setHeights and shapeChanged.
+    uint32_t heightsVersion() const { return heightsVersion_; }
+
+private:
+    friend class Collider;
+    uint32_t heightsVersion_ = 0;
 };
 
 }  // namespace platform

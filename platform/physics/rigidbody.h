@@ -42,9 +42,11 @@ public:
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 worldCenterOfMass() const;
+    /// Principal moments of inertia, kg·m² (zero while the body is not simulated).
+    Vector3 inertiaTensor() const;
     void setCenterOfMass(const Vector3& local);   ///< turns the automatic centre off
     void ResetCenterOfMass();
-    void setConstraints(uint32_t c);              ///< replaces every freeze (0 clears all)
+    void setConstraints(uint32_t c);              ///< replaces every freeze (0 clears all) and wakes the body
     void setCollisionDetectionMode(CollisionDetectionMode m);
 
     void AddForce(const Vector3& f, ForceMode mode = ForceMode::Force);
@@ -55,6 +57,8 @@ public:
     void AddExplosionForce(float force, const Vector3& center, float radius, float upwards = 0,
                            ForceMode mode = ForceMode::Force);
     Vector3 GetPointVelocity(const Vector3& worldPoint) const;
+    /// Takes effect at the next step: a kinematic body moves there (with the velocity that implies),
+    /// a dynamic one is placed there.
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
     bool IsSleeping() const;
