@@ -298,7 +298,7 @@ void InputState::BeginFrame() {
     layer(InputSource::Script).Latch();
     std::erase_if(pads_, [](const Pad& p) {
         if (!p.gone) return false;
-        for (auto& c : p.buttons) if (c.frameHeld || c.up || c.pendingUp) return false;
+        for (auto& c : p.buttons) if (c.pendingUp) return false;  // its releases show first
         return true;
     });
     for (auto& p : pads_) for (auto& c : p.buttons) c.Latch();
