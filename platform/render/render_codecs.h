@@ -47,7 +47,7 @@ template <> struct EnumNames<ParticleBlend> {
         {"Additive", ParticleBlend::Additive}, {"Alpha", ParticleBlend::Alpha}}};
 };
 
-/// An enum written as one of its names.
+/// An enum written as one of its names (or, as older files do, its number).
 template <class E>
 struct NamedEnumCodec {
     static std::string expected() {
@@ -56,9 +56,10 @@ struct NamedEnumCodec {
         return s;
     }
     static void read(const nlohmann::json& j, E& out, LoadContext& ctx) {
-        if (j.is_string())
-            for (auto& [name, v] : EnumNames<E>::values)
-                if (name == j.get_ref<const std::string&>()) { out = v; return; }
+        for (auto& [name, v] : EnumNames<E>::values) {
+            if (j.is_string() && name == j.get_ref<const std::string&>()) { out = v; return; }
+            if (j.is_number_integer() && j.get<int64_t>() == static_cast<int64_t>(v)) { out = v; return; }
+        }
         ctx.Fail(expected());
     }
     static void remap(E&, const CloneContext&) {}
