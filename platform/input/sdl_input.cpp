@@ -142,6 +142,13 @@ bool videoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
 
 void HandleSdlInputEvent(const SDL_Event& e) {
+    // A window opened SDL without game controllers: bring them in once; plugged pads then announce themselves.
+    static bool controllersUp = false;
+    if (!controllersUp && SDL_WasInit(SDL_INIT_VIDEO)) {
+        controllersUp = true;
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Log::Warning(std::string("game controllers are unavailable: ") + SDL_GetError());
+    }
     InputState& s = InputState::Get();
     constexpr InputSource dev = InputSource::Device;
     switch (e.type) {

@@ -4,7 +4,11 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
-#include "platform/services/app.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/draw2d.h"
+#include "platform/render/screen.h"
+#include "platform/render/texture.h"
+#include "platform/render/window_events.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/rect_transform.h"
@@ -33,16 +37,19 @@ std::optional<Vector2> locate(Engine& engine, std::string_view path) {
 UiModule::UiModule(Engine& engine) : engine_(engine) {
     InputState::SetRouter([this](Engine& e) { route(e); });
     InputScriptPlayer::SetClickLocator([this](std::string_view path) { return locate(engine_, path); });
+    windowEvents_ = WindowEvents::Add([](const SDL_Event& e) { HandleSdlInputEvent(e); });
 }
 
 UiModule::~UiModule() {
+    WindowEvents::Remove(windowEvents_);
+    for (auto& [tex, up] : uploads_) Draw2D::ReleaseTexture(up.id);
     InputState::SetRouter(nullptr);
     InputScriptPlayer::SetClickLocator(nullptr);
     GUI::SetTarget(nullptr, 0);
 }
 
 Vector2 UiModule::screenSize() {
-    return {static_cast<float>(App::ScreenWidth()), static_cast<float>(App::ScreenHeight())};
+    return {static_cast<float>(RenderScreen::width()), static_cast<float>(RenderScreen::height())};
 }
 
 void UiModule::LayoutScene(Scene& scene) {
@@ -66,8 +73,41 @@ void UiModule::Render(Scene& scene) {
     GUI::SetTarget(&gui_, screenSize().y);
 }
 
+TextureId UiModule::textureId(const std::shared_ptr<Texture>& t) {
+    if (!t) return Draw2D::kWhite;
+    auto it = uploads_.find(t.get());
+    if (it != uploads_.end() && it->second.owner.expired()) {  // a new texture at a freed address
+        Draw2D::ReleaseTexture(it->second.id);
+        uploads_.erase(it);
+        it = uploads_.end();
+    }
+    if (it == uploads_.end()) {
+        Upload up{t, Draw2D::UploadTexture(t->width(), t->height(), t->pixels(), t->filterMode == FilterMode::Bilinear), t->version()};
+        return uploads_.emplace(t.get(), up).first->second.id;
+    }
+    if (it->second.version != t->version()) {
+        Draw2D::UpdateTexture(it->second.id, t->width(), t->height(), t->pixels());
+        it->second.version = t->version();
+    }
+    return it->second.id;
+}
+
+void UiModule::submit(const UiDrawList& list) {
+    for (const UiDrawCommand& cmd : list.commands) {
+        scratch_.clear();
+        for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+            const UiVertex& v = list.vertices[list.indices[i]];
+            scratch_.push_back({v.position, {v.uv.x, 1.0f - v.uv.y}, v.color});  // Draw2D's v grows up
+        }
+        Draw2D::Triangles(scratch_, textureId(cmd.texture));
+    }
+}
+
 void UiModule::Present(Scene&) {
     GUI::SetTarget(nullptr, 0);
+    // Canvases first, the GUI pass on top; the renderer presents both after this.
+    submit(canvas_);
+    submit(gui_);
 }
 
 void UiModule::SceneSwitched(Scene&) { router_.Clear(); }

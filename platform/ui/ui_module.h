@@ -1,11 +1,18 @@
 #pragma once
 // The UI's place in the frame: pointer routing at F0 (between input sampling and name resolution),
 // animations and tweens at F7, layout and painting at F9 with the GUI pass on top.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/core/engine.h"
+#include "platform/render/draw2d.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/event_system.h"
 
 namespace platform {
+
+class Texture;
 
 class UiModule : public EngineModule {
 public:
@@ -27,7 +34,17 @@ public:
 
 private:
     void route(Engine& engine);
+    TextureId textureId(const std::shared_ptr<Texture>& t);
+    void submit(const UiDrawList& list);
+    struct Upload {
+        std::weak_ptr<Texture> owner;
+        TextureId id = 0;
+        uint32_t version = 0;
+    };
     Engine& engine_;
+    int windowEvents_ = -1;
+    std::unordered_map<const Texture*, Upload> uploads_;
+    std::vector<Vertex2D> scratch_;
     EventRouter router_;
     UiDrawList canvas_, gui_;
 };
