@@ -333,19 +333,10 @@ void InputState::BeginFrame() {
         frame_.touches.push_back(out);
     }
     std::erase_if(touches_, [](const LiveTouch& t) { return t.id < 0; });
+    combine();  // the UI's routing reads this frame's buttons before the names resolve
 }
 
-void InputState::EndFrame() {
-    layer(InputSource::Virtual).Latch();
-    frame_.swipeDelta = pendingSwipe_;
-    pendingSwipe_ = {};
-    if (!frame_.touches.empty()) {
-        const Touch& first = frame_.touches.front();
-        if (!touchCaptured(first.fingerId) && first.phase != TouchPhase::Began) frame_.swipeDelta += first.deltaPosition;
-    }
-    for (auto& t : frame_.touches)
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) SetTouchCaptured(t.fingerId, false);
-
+void InputState::combine() {
     bool anyHeld = false, anyDown = false;
     for (int k = 0; k < kKeyCodeLimit; ++k) {
         bool h = false, d = false, u = false;
@@ -369,6 +360,20 @@ void InputState::EndFrame() {
         for (auto& c : p.buttons) { anyHeld |= c.frameHeld; anyDown |= c.down; }
     frame_.anyKey = anyHeld;
     frame_.anyKeyDown = anyDown;
+}
+
+void InputState::EndFrame() {
+    layer(InputSource::Virtual).Latch();
+    frame_.swipeDelta = pendingSwipe_;
+    pendingSwipe_ = {};
+    if (!frame_.touches.empty()) {
+        const Touch& first = frame_.touches.front();
+        if (!touchCaptured(first.fingerId) && first.phase != TouchPhase::Began) frame_.swipeDelta += first.deltaPosition;
+    }
+    for (auto& t : frame_.touches)
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) SetTouchCaptured(t.fingerId, false);
+
+    combine();
 
     for (size_t i = 0; i < bindings_.axes.size(); ++i) {
         const AxisBinding& a = bindings_.axes[i];

@@ -195,6 +195,7 @@ private:
     Layer& layer(InputSource s) { return layers_[static_cast<int>(s)]; }
     Pad* pad(int id);
     void indexBindings();
+    void combine();
     void warnUnknown(std::string_view name) const;
 
     std::array<Layer, static_cast<int>(InputSource::Count)> layers_;

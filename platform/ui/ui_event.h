@@ -63,8 +63,16 @@ template <> struct FieldCodec<ClickBinding> {
 
 template <class... A> struct FieldCodec<UiEvent<A...>> {
     static std::string expected() { return "an array of " + FieldCodec<ClickBinding>::expected(); }
+    /// Reads each binding in its final place: the targets resolve after the whole file is read.
     static void read(const nlohmann::json& j, UiEvent<A...>& out, LoadContext& ctx) {
-        FieldCodec<std::vector<ClickBinding>>::read(j, out.bindings, ctx);
+        if (!j.is_array()) { ctx.Fail(expected()); return; }
+        out.bindings.clear();
+        out.bindings.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.Push(i);
+            FieldCodec<ClickBinding>::read(j[i], out.bindings[i], ctx);
+            ctx.Pop();
+        }
     }
     static void remap(UiEvent<A...>& e, const CloneContext& ctx) { FieldCodec<std::vector<ClickBinding>>::remap(e.bindings, ctx); }
 };
