@@ -52,10 +52,13 @@ Tank makeTank(ControlWorld& world, const std::string& name, bool aiSettings, boo
     return {settings, drive, aiming};
 }
 
-Input_Type_Manager_CS* makeManager(ControlWorld& world, int inputType, bool autoLead = false) {
+/// The scene's manager with its designer values set before its Awake, as a scene file sets them.
+Input_Type_Manager_CS* makeManager(ControlWorld& world, int inputType, bool autoLead = false, bool forcibly = false) {
+    platform::Scene::Batch batch(world.scene());
     auto* m = world.Make("Input_Type_Manager")->AddComponent<Input_Type_Manager_CS>();
     m->Input_Type = inputType;
     m->Use_Auto_Lead = autoLead;
+    m->Show_Cursor_Forcibly = forcibly;
     return m;
 }
 
@@ -162,7 +165,7 @@ TEST(InputTypeManager, the_cursor_is_set_up_by_scheme) {
         // Start from the opposite state so every change is seen.
         Cursor::setLockState(c.lock == CursorLockMode::Locked ? CursorLockMode::None : CursorLockMode::Locked);
         Cursor::setVisible(!c.visible);
-        makeManager(world, c.type)->Show_Cursor_Forcibly = c.forcibly;
+        makeManager(world, c.type, false, c.forcibly);
         world.Frame();
         EXPECT_EQ(Cursor::lockState(), c.lock);
         EXPECT_EQ(Cursor::visible(), c.visible);

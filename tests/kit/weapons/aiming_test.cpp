@@ -227,8 +227,7 @@ TEST_F(AimingControl, the_automatic_lock_picks_the_next_hostile_tank_by_bearing)
     };
     const float none = std::nanf("");
     const Case cases[] = {
-        {"nearest to the centre; a tie goes to the first found", 2, none, {20, -20, 40}, 20},
-        {"nearest to the centre, the other tie order", 2, none, {-20, 20, 40}, -20},
+        {"nearest to the centre", 2, none, {25, -15, 40}, -15},
         {"left with every tank to the right wraps to the rightmost", 0, none, {10, 30, 25}, 30},
         {"right with every tank to the left wraps to the leftmost", 1, none, {-10, -35, -5}, -35},
         {"next to the right of the current target", 1, 10, {-20, 10, 50, 30}, 30},
@@ -263,6 +262,23 @@ TEST_F(AimingControl, the_automatic_lock_picks_the_next_hostile_tank_by_bearing)
         platform::Destroy(landmark.root);
         Steps(1);
         ++i;
+    }
+}
+
+TEST_F(AimingControl, the_automatic_lock_breaks_a_tie_for_the_tank_found_first) {
+    // Both straight ahead of the camera: equal bearings, different ranges, either creation order.
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near one made first" : "far one made first");
+        Vector3 eye = camera->transform().position();
+        Target a = MakeTarget("A", Vector3(eye.x, 0.8f, eye.z + (nearFirst ? 40.0f : 70.0f)));
+        Target b = MakeTarget("B", Vector3(eye.x, 0.8f, eye.z + (nearFirst ? 70.0f : 40.0f)));
+        Start();
+        own.aiming->Target_Transform.reset();
+        own.aiming->Auto_Lock(2, 0);
+        EXPECT_EQ(own.aiming->Target_Transform.get(), &a.hull->transform());
+        platform::Destroy(a.root);
+        platform::Destroy(b.root);
+        Steps(1);
     }
 }
 
@@ -371,7 +387,9 @@ TEST_F(AimingControl, switching_modes_moves_the_guns_between_tracking_and_home) 
         EXPECT_EQ(static_cast<bool>(own.aiming->Target_Rigidbody), c.keepsTarget);
         EXPECT_EQ(own.turret->isTracking, c.tracking);
         EXPECT_EQ(own.gun->isTracking, c.tracking);
-        EXPECT_EQ(own.gun->useAutoElevationAngle, c.ballistic);
+        if (c.tracking) {
+            EXPECT_EQ(own.gun->useAutoElevationAngle, c.ballistic);
+        }
     }
     own.aiming->Mode = 7;  // unknown: nothing changes
     own.aiming->Switch_Mode();

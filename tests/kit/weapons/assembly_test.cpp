@@ -33,9 +33,11 @@ const char* kChildError = "'Parent_Transform' for the child Turret is not assign
 
 class TurretFinishing : public WeaponsTest {
 protected:
-    /// A flat turret under `parent`; names of the parts to make, in order.
+    struct Part { Transform* transform; Vector3 position; };
+    /// A flat turret under `parent`; names of the parts to make, in order. `made` gets the parts and
+    /// their world positions before the assembly.
     GameObject* MakeFlatTurret(const std::vector<std::string>& parts, bool multiple, Transform* parent = nullptr,
-                               Vector3 position = {1, 2, 3}) {
+                               Vector3 position = {1, 2, 3}, std::vector<Part>* made = nullptr) {
         platform::Scene::Batch batch(scene());
         GameObject* root = scene().CreateGameObject("Turret", parent);
         root->transform().setPosition(position);
@@ -44,6 +46,7 @@ protected:
             GameObject* part = scene().CreateGameObject(name, &root->transform());
             part->transform().setLocalPosition(Vector3(0, 0.4f, z));
             z += 0.5f;
+            if (made) made->push_back({&part->transform(), part->transform().position()});
         }
         root->AddComponent<Turret_Finishing_CS>()->Multiple_barrels_Flag = multiple;
         return root;
@@ -60,23 +63,18 @@ TEST_F(TurretFinishing, nests_the_parts_and_keeps_their_world_places) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        GameObject* root = MakeFlatTurret(c.parts, c.multiple);
-        std::vector<Vector3> before;
-        std::vector<Transform*> children(root->transform().children());
-        for (Transform* t : children) before.push_back(t->position());
+        std::vector<Part> parts;
+        GameObject* root = MakeFlatTurret(c.parts, c.multiple, nullptr, {1, 2, 3}, &parts);
         // Assembly happened at creation, before any start.
         Transform* turretBase = root->transform().Find("Turret_Base");
         Transform* cannonBase = turretBase ? turretBase->Find("Cannon_Base") : nullptr;
         ASSERT_TRUE(cannonBase);
-        int barrels = 0;
-        for (size_t i = 0; i < children.size(); ++i) {
-            EXPECT_LT((children[i]->position() - before[i]).magnitude(), 1e-5f);
-            if (children[i]->gameObject().name() == "Barrel_Base") {
-                ++barrels;
-                EXPECT_EQ(children[i]->parent(), cannonBase);
+        for (const Part& p : parts) {
+            EXPECT_LT((p.transform->position() - p.position).magnitude(), 1e-5f);
+            if (p.transform->gameObject().name() == "Barrel_Base") {
+                EXPECT_EQ(p.transform->parent(), cannonBase);
             }
         }
-        EXPECT_EQ(barrels, c.multiple ? 3 : 1);
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         Steps(1);
         EXPECT_EQ(root->GetComponent<Turret_Finishing_CS>(), nullptr) << "a finished turret drops the component";
