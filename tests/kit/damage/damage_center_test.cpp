@@ -59,8 +59,9 @@ TEST_F(DamageCenter, bad_damage_types_indices_and_nan_are_rejected) {
 TEST_F(DamageCenter, a_second_turret_is_destroyed_alone_and_only_its_subtree_hears_it) {
     TestTank tank = makeTank("Tank");
     frames(1);
-    EXPECT_FALSE(tank.turretReceiver1->Get_Damage(999, 0));
-    EXPECT_TRUE(tank.turretReceiver1->Get_Damage(1, 0));
+    EXPECT_FALSE(tank.turretReceiver1->Get_Damage(950, 0));
+    EXPECT_FALSE(tank.turretReceiver1->Get_Damage(60, 0));  // below the turret's threshold
+    EXPECT_TRUE(tank.turretReceiver1->Get_Damage(100, 0));
     EXPECT_TRUE(journalHas("turret destroyed at Turret_Base_2"));
     EXPECT_FALSE(journalHas("turret destroyed at Turret_Base"));
     EXPECT_FALSE(journalHas("hull destroyed at MainBody"));
