@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/render/render_module.h"
 
 using platform::Engine;
@@ -110,5 +111,58 @@ TEST(Particles, nonsense_settings_neither_crash_nor_make_non_finite_particles) {
     for (auto& p : ps->particles()) {
         EXPECT_TRUE(std::isfinite(p.lifetime));
         EXPECT_GE(p.size, 0);
+    }
+}
+
+namespace {
+// Records what the particle-collision hook reports, as the bullet's damage component does.
+class HitRecorder : public platform::Component {
+public:
+    std::vector<std::string> others;
+    std::vector<platform::ParticleCollisionEvent> events;
+    void OnParticleCollision(platform::GameObject& other) override {
+        others.push_back(other.name());
+        std::vector<platform::ParticleCollisionEvent> now;
+        GetComponent<ParticleSystem>()->GetCollisionEvents(other, now);
+        events.insert(events.end(), now.begin(), now.end());
+    }
+};
+}  // namespace
+
+TEST(Particles, collisions_with_the_world_raise_the_hook_with_events_on_the_system_object) {
+    Engine engine;
+    platform::GameObject* ground = engine.scene().CreateGameObject("Ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<platform::BoxCollider>()->setSize({20, 1, 20});
+
+    struct Case {
+        const char* what;
+        float bounce;
+        float lifetimeLoss;
+        bool survives;
+    };
+    const Case cases[] = {{"killed on impact", 0, 1, false}, {"bounces back up", 1, 0, true}};
+    for (const Case& c : cases) {
+        ParticleSystem* ps = AddSystem(engine, 0, 0, 2);
+        ps->transform().setPosition({0, 2, 0});
+        ps->transform().setEulerAngles({90, 0, 0});  // forward points down
+        ps->startSpeed = 10;
+        ps->collision = true;
+        ps->bounce = c.bounce;
+        ps->lifetimeLoss = c.lifetimeLoss;
+        auto* rec = ps->gameObject().AddComponent<HitRecorder>();
+        ps->Emit(5);
+        Advance(engine, 0.3f);
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(rec->others.empty());
+        EXPECT_EQ(rec->others[0], "Ground");
+        ASSERT_FALSE(rec->events.empty());
+        EXPECT_NEAR(rec->events[0].intersection.y, 0, 1e-3f);
+        EXPECT_NEAR(rec->events[0].normal.y, 1, 1e-3f);
+        EXPECT_LT(rec->events[0].velocity.y, -9);
+        EXPECT_EQ(rec->events[0].colliderComponent, ground->GetComponent<platform::BoxCollider>());
+        EXPECT_EQ(ps->particleCount() > 0, c.survives);
+        for (auto& p : ps->particles()) EXPECT_GT(p.position.y, 0);  // never through the ground
+        platform::DestroyImmediate(&ps->gameObject());
     }
 }
