@@ -112,13 +112,12 @@ struct FieldCodec<std::vector<T>> {
     static std::string expected() { return "an array of " + FieldCodec<T>::expected(); }
     static void read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) { ctx.Fail(expected()); return; }
+        // Elements are read in place: references resolved later point at the element itself.
         out.clear();
         out.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             ctx.Push(i);
-            T v{};
-            FieldCodec<T>::read(j[i], v, ctx);
-            out[i] = std::move(v);
+            FieldCodec<T>::read(j[i], out[i], ctx);
             ctx.Pop();
         }
     }

@@ -159,7 +159,7 @@ TEST_F(IdManager, respawned_rebroadcasts_the_unchanged_selection) {
     Tank a = MakeTank("A", 1);
     world.Frame();
     a.probe->heard.clear();
-    a.id->gameObject().SendMessage("Respawned");
+    a.id->Respawned();
     EXPECT_EQ(a.probe->heard, std::vector<bool>{true});
 }
 

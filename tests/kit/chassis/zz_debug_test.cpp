@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cmath>
+#include "platform/math/mathf.h"
 #include "kit/chassis/Create_RoadWheel_CS.h"
 #include "tank_fixture.h"
 #include "platform/physics/collider.h"
@@ -49,5 +51,25 @@ TEST_F(Dbg2, hinge_sign) {
     rb->setAngularVelocity(Vector3(0, 0, 0));
     frames(300);
     std::printf("spring to 30: angle %.2f euler x %.1f\n", h->angle(), go.transform().eulerAngles().x);
+}
+}
+namespace {
+class Dbg3 : public chassis_test::TankOnGround {};
+TEST_F(Dbg3, brake) {
+    auto& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    settle();
+    auto& d = control(tank);
+    auto* r = mainBody(tank).transform().Find("RoadWheels/RoadWheel_R_4");
+    auto* l = mainBody(tank).transform().Find("RoadWheels/RoadWheel_L_4");
+    Vector3 r0 = r->position(), l0 = l->position();
+    float y0 = yaw(tank);
+    command(d, -1, 1, 1);
+    for (int i = 0; i < 400; ++i) { frames(1); if (i % 20 == 0) std::printf("t=%.2f yaw=%.1f dR=%.2f dL=%.2f v=%.2f\n", i*0.02, platform::Mathf::DeltaAngle(y0, yaw(tank)), flat(r->position()-r0).magnitude(), flat(l->position()-l0).magnitude(), d.Current_Velocity); }
+}
+TEST_F(Dbg3, slope) {
+    const float s = 12.0f, a = 15.0f * platform::Mathf::Deg2Rad;
+    auto& tank = spawn(Vector3(60.0f, s * std::sin(a) + 0.05f, 20.0f + s * std::cos(a)), 0.0f, -15.0f);
+    auto& d = control(tank);
+    for (int i = 0; i < 300; ++i) { frames(1); if (i % 20 == 0) { auto p = mainBody(tank).transform().position(); std::printf("t=%.2f p=(%.2f %.2f %.2f) v=%.3f w=%.3f pb=%d st=%d\n", i*0.02, p.x,p.y,p.z, d.Current_Velocity, hullBody(tank).angularVelocity().magnitude(), d.Parking_Brake, d.Stop_Flag);} }
 }
 }

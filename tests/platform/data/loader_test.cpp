@@ -22,6 +22,7 @@ public:
     Ref<GameObject> Target;
     Ref<Transform> Pivot;
     std::vector<float> Steps;
+    std::vector<Ref<GameObject>> Parts;
     Curve Response;
     int awakesSeenTarget = -1;
     void Awake() override { awakesSeenTarget = Target ? 1 : 0; }
@@ -35,6 +36,7 @@ const Register<Gauge> gaugeType("Gauge", [](TypeBuilder<Gauge>& t) {
     t.field("Target", &Gauge::Target);
     t.field("Pivot", &Gauge::Pivot);
     t.field("Steps", &Gauge::Steps);
+    t.field("Parts", &Gauge::Parts);
     t.field("Response", &Gauge::Response);
 });
 
@@ -67,7 +69,7 @@ TEST_F(LoaderTest, a_scene_file_builds_objects_fields_and_references_before_any_
         {"name": "Tank", "position": [1, 2, 3], "layer": 11, "tag": "Player", "components": [
             {"type": "Gauge", "Max_Speed": 9.5, "Count": 3, "Label": "hi", "Offset": [0, 1, 0],
              "Target": {"ref": "Tank/Turret"}, "Pivot": {"ref": "Tank/Turret"}, "Steps": [1, 2.5],
-             "Response": [[0, 0, 1, 1], [1, 1, 0, 0]]}],
+             "Response": [[0, 0, 1, 1], [1, 1, 0, 0]], "Parts": [{"ref": "Tank/Turret"}, null, {"ref": "Tank"}]}],
          "children": [{"name": "Turret", "active": true}]}]})", "inline", engine.scene(), &errors);
     ASSERT_TRUE(ok) << (errors.empty() ? "" : errors[0].text());
     GameObject* tank = engine.scene().Find("Tank");
@@ -80,6 +82,10 @@ TEST_F(LoaderTest, a_scene_file_builds_objects_fields_and_references_before_any_
     EXPECT_EQ(g->Target.get(), engine.scene().Find("Tank/Turret"));
     EXPECT_EQ(g->Pivot.get(), &engine.scene().Find("Tank/Turret")->transform());
     EXPECT_EQ(g->Steps.size(), 2u);
+    ASSERT_EQ(g->Parts.size(), 3u);  // references inside arrays land in the array itself
+    EXPECT_EQ(g->Parts[0].get(), engine.scene().Find("Tank/Turret"));
+    EXPECT_FALSE(g->Parts[1]);
+    EXPECT_EQ(g->Parts[2].get(), tank);
     EXPECT_EQ(g->Response.length(), 2);
     EXPECT_EQ(g->awakesSeenTarget, 1);  // the reference was set before Awake
     EXPECT_EQ(tank->layer(), 11);
