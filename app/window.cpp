@@ -102,7 +102,6 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
                 if (e.key.keysym.sym == SDLK_F11) {
                     if (!window->SetFullscreen(!window->fullscreen()))
                         platform::Log::Warning(std::string("full screen could not be toggled: ") + SDL_GetError());
-                    resize(*window, *render);
                 } else if (e.key.keysym.sym == SDLK_F12) {
                     shot = true;
                 } else if (e.key.keysym.sym == SDLK_F3) {

@@ -97,6 +97,9 @@ const bool registered = [] {
         s.roughness = ParamFloat(j, "terrain", "roughness", s.roughness);
         s.roughnessScale = ParamFloat(j, "terrain", "roughnessScale", s.roughnessScale);
         s.seed = static_cast<uint64_t>(ParamInt(j, "terrain", "seed", 1));
+        // A flat circle in the middle, where scenes put their buildings.
+        float flat = ParamFloat(j, "terrain", "flatRadius", 0);
+        if (flat > 0) s.flatZones.push_back({{s.cellSize * (s.width - 1) / 2, s.cellSize * (s.depth - 1) / 2}, flat});
         return MeshFromData(authoring::terrain_mesh(authoring::generate_terrain(s)), "");
     });
 

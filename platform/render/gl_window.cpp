@@ -48,8 +48,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int width = o.width > 0 ? o.width : 1280, height = o.height > 0 ? o.height : 720;
+    w->windowedW_ = width;
+    w->windowedH_ = height;
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         error = std::string("window: ") + SDL_GetError();
@@ -67,7 +68,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, std::string& error) {
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
-    w->fullscreen_ = o.fullscreen;
+    if (o.fullscreen) w->SetFullscreen(true);
     w->id_ = g_next++;
     g_current = w->id_;
     return w;
@@ -86,8 +87,26 @@ void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 void GlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
+// A borderless window over the whole display: without a window manager (a bare X server) the
+// desktop full-screen flag is reported as set while the window keeps its size.
 bool GlWindow::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (on == fullscreen_) return true;
+    if (on) {
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_ < 0 ? SDL_WINDOWPOS_CENTERED : windowedX_,
+                              windowedY_ < 0 ? SDL_WINDOWPOS_CENTERED : windowedY_);
+    }
     fullscreen_ = on;
     return true;
 }

@@ -15,7 +15,7 @@ public:
         int width = 1280;        ///< px
         int height = 720;        ///< px
         bool visible = true;     ///< false: a hidden window, for offscreen pictures
-        bool fullscreen = false; ///< desktop-sized borderless
+        bool fullscreen = false; ///< borderless over the whole display
         bool vsync = true;       ///< asks for it; vsync() says whether it was granted
     };
 
@@ -50,6 +50,8 @@ private:
     bool fullscreen_ = false;
     bool vsync_ = false;
     uint64_t id_ = 0;
+    int windowedX_ = -1, windowedY_ = -1;  // where F11 returns to
+    int windowedW_ = 0, windowedH_ = 0;
 };
 
 }  // namespace platform

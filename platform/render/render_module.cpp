@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/physics/debug_draw.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/particle_system.h"
@@ -111,6 +112,8 @@ void RenderModule::Render(Scene& scene) {
     RenderStats frame;
     frame.frameMs = stats_.frameMs;
     if (overlay_) drawOverlay(scene);
+    else if (overlayWasOn_) PhysicsDebug::setEnabled(false);
+    overlayWasOn_ = overlay_;
     backend_->RenderScene(scene, RenderWorld::Of(scene), frame);
     stats_ = frame;
 }
@@ -132,6 +135,10 @@ void RenderModule::Present(Scene& scene) {
 
 void RenderModule::SceneSwitched(Scene& scene) { RenderWorld::Of(scene).Rescan(); }
 
-void RenderModule::drawOverlay(Scene& scene) {}
+void RenderModule::drawOverlay(Scene&) {
+    // Collider outlines and contacts come from the physics world while the overlay is up.
+    PhysicsDebug::setEnabled(true);
+    for (const PhysicsDebugLine& l : PhysicsDebug::Lines()) DebugDraw::AddLine(l.from, l.to, l.color);
+}
 
 }  // namespace platform

@@ -49,6 +49,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
     bool overlay_ = false;
+    bool overlayWasOn_ = false;
     double lastRealtime_ = -1;
 };
 
