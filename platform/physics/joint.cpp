@@ -25,7 +25,7 @@ float HingeJoint::angle() const {
     Impl* j = impl();
     if (!j || !j->c) return 0;
     j->c->calculateTransforms();
-    return j->c->getAngle(0) * kRad2Deg;
+    return -j->c->getAngle(0) * kRad2Deg;  // Bullet's sign is the connected side's turn
 }
 
 float HingeJoint::velocity() const {

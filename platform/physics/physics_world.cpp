@@ -943,7 +943,7 @@ void configure(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
         float d = (lm[i] == ConfigurableJointMotion::Limited ? j.linearLimitSpring.damper : 0.0f) + ld[i]->positionDamper;
         setSpring(c, i, lm[i] == ConfigurableJointMotion::Locked ? 0.0f : k, d);
     }
-    setMotion(c, 3, j.angularXMotion, radians(j.lowAngularXLimit.limit), radians(j.highAngularXLimit.limit));
+    setMotion(c, 3, j.angularXMotion, -radians(j.highAngularXLimit.limit), -radians(j.lowAngularXLimit.limit));
     setMotion(c, 4, j.angularYMotion, -radians(std::fabs(j.angularYLimit.limit)), radians(std::fabs(j.angularYLimit.limit)));
     setMotion(c, 5, j.angularZMotion, -radians(std::fabs(j.angularZLimit.limit)), radians(std::fabs(j.angularZLimit.limit)));
     auto limitedSpring = [](ConfigurableJointMotion m, const SoftJointLimitSpring& s) {
@@ -1034,7 +1034,7 @@ void PhysicsWorld::buildJoint(Joint::Impl& j) {
     }
     j.own = own;
     j.conn = conn;
-    // The connected side is Bullet's A, so Bullet's angle is this body's turn relative to it.
+    // The connected side is Bullet's A (the fixed body for the world).
     btRigidBody& a = conn ? *conn->body : btTypedConstraint::getFixedBody();
     btTransform frameA = conn ? conn->comInv * j.connLocal : j.connLocal;
     btTransform frameB = own->comInv * j.ownLocal;
@@ -1095,8 +1095,9 @@ void PhysicsWorld::pollJoint(Joint::Impl& j) {
         }
     }
     j.applied = now;
+    // Bullet measures the connected side turning against this one: our angles are its negatives.
     if (h->useLimits) {
-        c.setLimit(3, radians(h->limits.min), radians(h->limits.max));
+        c.setLimit(3, -radians(h->limits.max), -radians(h->limits.min));
         c.setBounce(3, std::clamp(h->limits.bounciness, 0.0f, 1.0f));
     } else {
         c.setLimit(3, 1, -1);
@@ -1105,12 +1106,12 @@ void PhysicsWorld::pollJoint(Joint::Impl& j) {
     if (h->useSpring) {
         c.setStiffness(3, std::max(0.0f, h->spring.spring));
         c.setDamping(3, std::max(0.0f, h->spring.damper));
-        c.setEquilibriumPoint(3, radians(h->spring.targetPosition));
+        c.setEquilibriumPoint(3, -radians(h->spring.targetPosition));
     }
     bool motor = h->useMotor && !h->motor.freeSpin;
     c.enableMotor(3, motor);
     if (motor) {
-        c.setTargetVelocity(3, radians(h->motor.targetVelocity));
+        c.setTargetVelocity(3, -radians(h->motor.targetVelocity));
         c.setMaxMotorForce(3, std::max(0.0f, h->motor.force) * dt_);
     }
     if (j.own) j.own->body->activate(true);

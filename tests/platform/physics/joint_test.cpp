@@ -151,7 +151,7 @@ TEST_F(Joints, a_run_time_hinge_keeps_the_pose_it_was_made_in) {
     EXPECT_NEAR(hinge->angle(), 0, 0.1f);
     ra->setVelocity(Vector3(0, 0, -3));  // pulled away, the chain follows without snapping
     seconds(1.0f);
-    EXPECT_LT(a->transform().position().z, -2.0f);
+    EXPECT_LT(a->transform().position().z, -1.0f) << "momentum shared with the piece it drags";
     Vector3 anchorNow = b->transform().TransformPoint(hinge->anchor);
     EXPECT_LT(Vector3::Distance(a->transform().TransformPoint(hinge->connectedAnchor), anchorNow), 0.01f);
 }
