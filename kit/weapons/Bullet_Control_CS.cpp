@@ -86,6 +86,18 @@ void Bullet_Control_CS::Update() {
     This_Transform->setRotation(platform::Quaternion::LookRotation(v));
 }
 
+void Bullet_Control_CS::FixedUpdate() {
+    // The hook comes after the solver, which may already have spun the shell off the armour.
+    if (!isLiving) return;
+    stepForward = This_Transform ? This_Transform->forward() : transform().forward();
+    hasStepForward = true;
+}
+
+Vector3 Bullet_Control_CS::Impact_Forward() const {
+    if (hasStepForward) return stepForward;
+    return This_Transform ? This_Transform->forward() : transform().forward();
+}
+
 void Bullet_Control_CS::OnCollisionEnter(const platform::Collision& collision) {
     if (!isLiving) return;
     Find_Parts();
@@ -98,8 +110,7 @@ void Bullet_Control_CS::OnCollisionEnter(const platform::Collision& collision) {
         isLiving = false;
         return;
     }
-    const Vector3 forward = This_Transform ? This_Transform->forward() : transform().forward();
-    const Vector3 normal = collision.contacts.empty() ? -forward : collision.contacts[0].normal;
+    const Vector3 normal = collision.contacts.empty() ? -Impact_Forward() : collision.contacts[0].normal;
     AP_Hit(hitObject, collision.relativeVelocity.magnitude(), normal);
 }
 
@@ -124,8 +135,7 @@ void Bullet_Control_CS::AP_Hit(platform::GameObject* hitObject, float speed, con
 
     if (Initial_Velocity <= 0.0f)
         platform::Log::Warning("'Initial_Velocity' of the shell '" + name() + "' is not set; its damage ignores the speed.");
-    const Vector3 forward = This_Transform ? This_Transform->forward() : transform().forward();
-    const float angle = Vector3::Angle(forward, normal);
+    const float angle = Vector3::Angle(Impact_Forward(), normal);
     const float damage = AP_Damage(speed, angle);
 
     if (Debug_Flag) {

@@ -28,6 +28,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
 
     /// AP damage for a hit at `speed` m/s, `angle` degrees between the shell's nose and the surface normal.
@@ -38,6 +39,10 @@ private:
     void HE_Hit();
     void Blast(platform::Collider& collider, const platform::Vector3& center);
     void Find_Parts();
+    platform::Vector3 Impact_Forward() const;
+
+    platform::Vector3 stepForward;   // forward axis before the current physics step
+    bool hasStepForward = false;
 };
 
 }  // namespace Varnak::Ostrak
