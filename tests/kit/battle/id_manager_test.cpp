@@ -4,6 +4,7 @@
 
 #include "kit/battle/ID_Manager_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/chassis/Drive_Control_CS.h"
 #include "kit/input/control_test_support.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -175,4 +176,25 @@ TEST(IdSettings, without_a_registry_the_designer_numbers_stay_and_number_one_is_
     EXPECT_FALSE(two->Is_Selected);
     EXPECT_EQ(two->Tank_ID, 2);
     two->Prepare_Removing();  // no registry: nothing to free, no crash
+}
+
+TEST(Selection, reaches_the_drive_control_whether_it_arrives_before_or_after_the_controller_starts) {
+    for (bool driveStartsFirst : {true, false}) {
+        SCOPED_TRACE(driveStartsFirst ? "after the drive control's start" : "before the drive control's start");
+        platform::LogCapture log;  // a hull without a body complains
+        ControlWorld world;
+        platform::GameObject* root = world.Make("Tank");
+        platform::GameObject* hull = world.Make("MainBody", root);
+        Drive_Control_CS* drive = nullptr;
+        // Starts run in the order the components were added.
+        if (driveStartsFirst) drive = hull->AddComponent<Drive_Control_CS>();
+        root->AddComponent<ID_Settings_CS>();
+        if (!driveStartsFirst) drive = hull->AddComponent<Drive_Control_CS>();
+        drive->Input_Type = 3;
+        ostrak_test::SetAxis("Vertical", 1.0f);
+        world.Frames(2);
+        EXPECT_FLOAT_EQ(drive->L_Input_Rate, -1.0f);
+        EXPECT_FLOAT_EQ(drive->R_Input_Rate, 1.0f);
+        ostrak_test::SetAxis("Vertical", 0.0f);
+    }
 }
