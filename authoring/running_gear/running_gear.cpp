@@ -219,11 +219,13 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
             platform::Rigidbody& armBody = body(arm, r.Sus_Mass);
             auto* reinforce = arm.AddComponent<platform::SphereCollider>();
             reinforce->radius = r.Reinforce_Radius;
-            reinforce->center = Vector3(0.0f, 0.0f, -len * 0.5f);
+            // At the wheel end: the physics caps a hinge spring by the lighter body's inertia about
+            // the hinge, and mass out at the wheel is what lets the arm carry a stiff spring.
+            reinforce->center = Vector3(0.0f, 0.0f, -len);
             auto* hinge = arm.AddComponent<platform::HingeJoint>();
             hinge->connectedBody = &hull;
             hinge->anchor = Vector3(0.0f, 0.0f, -r.Sus_Anchor);
-            hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
+            hinge->axis = Vector3(0.0f, 1.0f, 0.0f);  // the hull's -X: a positive angle swings the wheel down
             hinge->useSpring = true;
             hinge->spring = platform::JointSpring{r.Sus_Spring, r.Sus_Damper, r.Sus_Target};
             hinge->useLimits = true;

@@ -60,11 +60,25 @@ TEST_F(DriveControl, ramped_rates_take_acceleration_time_up_and_deceleration_tim
     frames(5);  // 0.1 s
     EXPECT_NEAR(d.Speed_Rate, 0.0f, 1e-5f);
 
-    // From rest, reverse counts as a change of sign and ramps at the deceleration rate.
+    // From rest, reverse counts as a change of sign: the first frame moves at the deceleration
+    // rate; once the rate is negative the rest is an acceleration like any other.
     command(d, 1.0f, -1.0f);
-    frames(5);
+    frames(1);
+    EXPECT_NEAR(d.Left_Speed_Rate(), -0.2f, 1e-5f);
+    EXPECT_NEAR(d.Right_Speed_Rate(), -0.2f, 1e-5f);
+    frames(160);  // 3.2 s at a quarter per second
+    EXPECT_NEAR(d.Left_Speed_Rate(), -1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(d.Left_Speed_Rate(), d.Right_Speed_Rate());
+}
+
+TEST_F(DriveControl, one_long_frame_from_rest_reaches_full_reverse_at_the_deceleration_rate) {
+    auto& d = drive(hull());
+    d.Acceleration_Flag = true;
+    frames(1);
+    command(d, 1.0f, -1.0f);
+    frames(1, 0.1f);  // one frame of Deceleration_Time
     EXPECT_NEAR(d.Left_Speed_Rate(), -1.0f, 1e-5f);
-    EXPECT_NEAR(d.Right_Speed_Rate(), -1.0f, 1e-5f);
+    EXPECT_NEAR(d.Speed_Rate, 1.0f, 1e-5f);
 }
 
 TEST_F(DriveControl, zero_ramp_times_jump_to_the_command_and_stay_finite_in_a_paused_frame) {
