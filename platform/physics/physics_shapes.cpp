@@ -115,6 +115,29 @@ bool shapeInputsChanged(const Collider::Impl& c, const Vector3& scale) {
     return false;
 }
 
+void rememberInputs(Collider::Impl& c) {
+    switch (c.kind) {
+        case ShapeKind::Sphere: {
+            float r = static_cast<const SphereCollider*>(c.self)->radius;
+            c.built[0] = finiteNonNegative(r) ? r : 0.5f;
+            break;
+        }
+        case ShapeKind::Box: {
+            Vector3 s = static_cast<const BoxCollider*>(c.self)->size;
+            if (!s.isFinite() || s.x < 0 || s.y < 0 || s.z < 0) s = Vector3::one();
+            c.built = {s.x, s.y, s.z, 0, 0, 0};
+            break;
+        }
+        case ShapeKind::Capsule: {
+            auto* cap = static_cast<const CapsuleCollider*>(c.self);
+            c.built = {finiteNonNegative(cap->radius) ? cap->radius : 0.5f,
+                       finiteNonNegative(cap->height) ? cap->height : 2.0f, static_cast<float>(cap->direction), 0, 0, 0};
+            break;
+        }
+        default: break;
+    }
+}
+
 void buildShape(Collider::Impl& c, const Vector3& scale, bool onBody) {
     GameObject& go = c.self->gameObject();
     PhysicsSettings& settings = physicsSettings();

@@ -25,6 +25,8 @@ Vector3 colliderCenter(const Collider::Impl& c);
 btTransform colliderWorld(const Collider::Impl& c, const Transform& t, const Vector3& scale);
 /// Whether the fields the shape was built from (or the scale) changed since.
 bool shapeInputsChanged(const Collider::Impl& c, const Vector3& scale);
+/// Takes the current size fields as the values a bad write falls back to.
+void rememberInputs(Collider::Impl& c);
 /// Rebuilds the shape from the fields; a bad field is refused with a warning and the old value restored.
 /// The shape is null for degenerate sizes (zero radius or thickness): such a collider touches nothing.
 void buildShape(Collider::Impl& c, const Vector3& scale, bool onBody);

@@ -405,6 +405,7 @@ Collider::Impl& PhysicsWorld::colliderImpl(Collider& col) {
     c->world = this;
     c->kind = shapeKindOf(col);
     c->id = col.instanceId();
+    rememberInputs(*c);
     col.impl_ = c.get();
     colliderStore_.push_back(std::move(c));
     return *col.impl_;
