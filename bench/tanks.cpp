@@ -1,4 +1,5 @@
-// N medium tanks driving full ahead on the DriveTest ground, headless: cost of a fixed step, simulated
+// N medium tanks driving full ahead on the DriveTest ground, headless: cost of a fixed step (the time
+// column: one iteration is one frame of exactly one fixed step), simulated
 // seconds per wall second and heap allocations per steady step, against raw Bullet stepping the same
 // bodies and joints.
 #include <benchmark/benchmark.h>
@@ -24,8 +25,6 @@ constexpr float kStep = 0.02f;
 void addCounters(benchmark::State& state, uint64_t allocs) {
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kStep, benchmark::Counter::kIsRate);
-    state.counters["ms_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
@@ -44,6 +43,7 @@ void TanksDriving(benchmark::State& state) {
         state.SkipWithError("the medium tank does not load");
         return;
     }
+    // N = 0 measures the ground alone: what the engine itself costs and allocates per step.
     const int n = static_cast<int>(state.range(0));
     std::vector<Varnak::Ostrak::Drive_Control_CS*> drives;
     for (int i = 0; i < n; ++i) {
@@ -63,7 +63,7 @@ void TanksDriving(benchmark::State& state) {
     for (auto _ : state) engine.Frame(kStep);
     addCounters(state, allocs.count());
 }
-BENCHMARK(TanksDriving)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(TanksDriving)->Arg(0)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
 /// The medium tank's bodies and joints in plain Bullet: hull, 12 arms, 22 wheels, their hinges.
 struct RawTank {
