@@ -18,18 +18,3 @@ const platform::Register<CameraPoint> type("CameraPoint", [](auto& t) {
 }  // namespace
 
 }  // namespace Varnak::Ostrak
-
-void platform::FieldCodec<std::vector<Varnak::Ostrak::CameraPoint>>::read(const nlohmann::json& j,
-                                                                          std::vector<Varnak::Ostrak::CameraPoint>& out,
-                                                                          LoadContext& ctx) {
-    if (!j.is_array()) {
-        ctx.Fail(expected());
-        return;
-    }
-    out.assign(j.size(), Varnak::Ostrak::CameraPoint{});
-    for (size_t i = 0; i < j.size(); ++i) {
-        ctx.Push(i);
-        FieldCodec<Varnak::Ostrak::CameraPoint>::read(j[i], out[i], ctx);
-        ctx.Pop();
-    }
-}

@@ -1,9 +1,10 @@
 #pragma once
 // One camera mount of a tank with the view settings applied when the rig arrives at it.
-#include <vector>
-
-#include "platform/core/describe.h"
 #include "platform/core/object.h"
+
+namespace platform {
+class Transform;
+}
 
 namespace Varnak::Ostrak {
 
@@ -23,13 +24,3 @@ struct CameraPoint {
 
 }  // namespace Varnak::Ostrak
 
-/// A list of points is read element by element in place: each point's mount is a reference that is
-/// resolved after the whole file is read, so it must be written into the list's own element.
-template <>
-struct platform::FieldCodec<std::vector<Varnak::Ostrak::CameraPoint>> {
-    static std::string expected() { return "an array of " + FieldCodec<Varnak::Ostrak::CameraPoint>::expected(); }
-    static void read(const nlohmann::json& j, std::vector<Varnak::Ostrak::CameraPoint>& out, LoadContext& ctx);
-    static void remap(std::vector<Varnak::Ostrak::CameraPoint>& v, const CloneContext& ctx) {
-        for (auto& e : v) FieldCodec<Varnak::Ostrak::CameraPoint>::remap(e, ctx);
-    }
-};

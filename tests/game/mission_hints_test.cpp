@@ -153,9 +153,7 @@ TEST(TouchPadHook, a_swipe_stores_tutorial_two_in_any_scene_until_tutor_is_set) 
     }
 }
 
-// Disabled until the loader reads list elements in place: a reference inside a list is resolved
-// after the file is read and must land in the list's own element, not in a temporary.
-TEST(ObjectiveHandler, DISABLED_hint_lists_load_from_a_scene_file) {
+TEST(ObjectiveHandler, hint_lists_load_from_a_scene_file) {
     ControlWorld world;
     const char* text = R"({"name": "hints", "objects": [
         {"name": "Fire"}, {"name": "Auto"}, {"name": "Manual"},
