@@ -23,4 +23,3 @@ struct CameraPoint {
 };
 
 }  // namespace Varnak::Ostrak
-
