@@ -296,3 +296,19 @@ TEST_F(Stabilisers, a_visual_arm_points_at_its_wheel_and_goes_without_one) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Steering, a_mount_without_a_hinge_is_reported_and_steers_nothing) {
+    platform::GameObject& bare = object("BareHub", hullObject);
+    auto* s = bare.AddComponent<Steer_Wheel_CS>();
+    s->Get_Input_Type(7);  // no adapter: the test writes the command
+    s->Selected(true);
+    s->Horizontal_Input = 1.0f;
+    command(*control, -1.0f, 1.0f);
+    frames(5);
+    EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, "needs a HingeJoint"));
+    EXPECT_GT(s->Current_Angle(), 0.0f) << "the angle still follows the command";
+}
+
+}  // namespace
