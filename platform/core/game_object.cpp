@@ -1,5 +1,7 @@
 #include "platform/core/game_object.h"
 
+#include <deque>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -57,7 +59,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo
 namespace {
 // Reused snapshot buffers, one per nesting depth, so broadcasts allocate nothing once warm.
 struct SnapshotPool {
-    std::vector<std::vector<Component*>> buffers;
+    std::deque<std::vector<Component*>> buffers;  // a deque: nested deliveries keep their buffers in place
     size_t depth = 0;
 };
 SnapshotPool& pool() {

@@ -30,6 +30,11 @@ public:
     void FixedUpdate() override { ++fixed; }
     void Pause(bool on) { ++pauses; lastPause = on; }
     void Ping() { journal().push_back("ping " + name()); }
+    void Relay() {
+        // A handler that sends more messages while it is being delivered.
+        for (int i = 0; i < 8; ++i) gameObject().BroadcastMessage("Ping");
+        journal().push_back("relay " + name());
+    }
     void DestroyOthers() {
         journal().push_back("destroyer " + name());
         for (Transform* c : transform().children()) Destroy(&c->gameObject());
@@ -44,6 +49,7 @@ const Register<Probe> probeType("Probe", [](TypeBuilder<Probe>& t) {
     t.message("Pause", &Probe::Pause);
     t.message("Ping", &Probe::Ping);
     t.message("DestroyOthers", &Probe::DestroyOthers);
+    t.message("Relay", &Probe::Relay);
 });
 
 class CoreTest : public ::testing::Test {
@@ -92,6 +98,16 @@ TEST_F(CoreTest, a_message_reaches_disabled_and_unstarted_components_and_skips_i
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "ping Child"), 1);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "ping Hidden"), 0);
     root->BroadcastMessage("Nobody_Listens");
+}
+
+TEST_F(CoreTest, a_handler_may_broadcast_while_its_own_message_is_delivered) {
+    GameObject* root = make("Root");
+    root->AddComponent<Probe>();
+    make("Kid", root)->AddComponent<Probe>();
+    root->BroadcastMessage("Relay");
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "relay Root"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "relay Kid"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "ping Kid"), 16);
 }
 
 TEST_F(CoreTest, receivers_may_destroy_themselves_and_others_during_a_broadcast) {
