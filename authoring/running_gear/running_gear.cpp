@@ -18,6 +18,7 @@
 #include "kit/chassis/Drive_Wheel_CS.h"
 #include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Steer_Wheel_CS.h"
 #include "kit/chassis/Wheel_Resize_CS.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -339,6 +340,146 @@ bool swingBalls(GameObject& group, const ost::Create_SwingBall_CS& r, platform::
     return true;
 }
 
+
+/// A body that only carries a joint: its sphere sits on the reinforcement layer, touching nothing.
+platform::Rigidbody& carrier(GameObject& go, float mass, float radius) {
+    go.setLayer(ost::Layer_Settings_CS::Reinforce_Layer);
+    platform::Rigidbody& rb = body(go, mass);
+    go.AddComponent<platform::SphereCollider>()->radius = radius;
+    return rb;
+}
+
+bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platform::Rigidbody& hull, Looks& looks) {
+    for (int n : {r.ParentArm_Num, r.ChildArm_Num, r.Wheel_Num})
+        if (n < 0 || n > kMaxWheelsPerSide) return fail(group, "arm and wheel counts must be 0.." + std::to_string(kMaxWheelsPerSide));
+    if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass) || !positive(r.ParentArm_Mass) || !positive(r.ChildArm_Mass))
+        return fail(group, "radii and masses must be positive");
+    for (float v : {r.Distance, r.ParentArm_Spacing, r.ParentArm_Offset_Y, r.ParentArm_LinearLimit, r.ParentArm_AngleLimit,
+                    r.ParentArm_Spring, r.ParentArm_Damper, r.ChildArm_Spacing, r.ChildArm_Offset_Y, r.ChildArm_AngleLimit,
+                    r.ChildArm_Damper, r.Wheel_Spacing, r.Wheel_Offset_Y})
+        if (!finite(v)) return fail(group, "every number must be finite");
+    Frame frame(group, hull.transform());
+    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    using M = platform::ConfigurableJointMotion;
+    for (bool left : {true, false}) {
+        float x = sideSign(left) * r.Distance * 0.5f;
+        int wheelNumber = 0;
+        for (int p = 0; p < r.ParentArm_Num; ++p) {
+            // A parent arm rides up and down on a spring and rocks about the hull's X.
+            Vector3 parentPos(x, r.ParentArm_Offset_Y, centredOffset(p, r.ParentArm_Num, r.ParentArm_Spacing));
+            GameObject& parentArm = child(group, std::string("ParentArm_") + sideName(left) + "_" + std::to_string(p + 1));
+            parentArm.transform().setPosition(frame.point(parentPos));
+            parentArm.transform().setRotation(frame.rotation(Vector3::zero()));
+            platform::Rigidbody& parentBody = carrier(parentArm, r.ParentArm_Mass, 0.1f);
+            auto* joint = parentArm.AddComponent<platform::ConfigurableJoint>();
+            joint->connectedBody = &hull;
+            joint->axis = Vector3(1.0f, 0.0f, 0.0f);
+            joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
+            joint->xMotion = M::Locked;
+            joint->yMotion = M::Limited;
+            joint->zMotion = M::Locked;
+            joint->angularXMotion = M::Limited;
+            joint->angularYMotion = M::Locked;
+            joint->angularZMotion = M::Locked;
+            joint->linearLimit.limit = r.ParentArm_LinearLimit;
+            joint->linearLimitSpring = platform::SoftJointLimitSpring{r.ParentArm_Spring, r.ParentArm_Damper};
+            joint->lowAngularXLimit.limit = -r.ParentArm_AngleLimit;
+            joint->highAngularXLimit.limit = r.ParentArm_AngleLimit;
+            MeshData parentMesh = box(Vector3(0.1f, 0.12f, std::fabs(r.ParentArm_Spacing) * 0.5f + 0.2f));
+            looks.show(parentArm, parentMesh, kArmColor);
+            for (int c = 0; c < r.ChildArm_Num; ++c) {
+                // A child arm rocks freely, damped, so its wheels share the load.
+                Vector3 childPos = parentPos + Vector3(0.0f, r.ChildArm_Offset_Y, centredOffset(c, r.ChildArm_Num, r.ChildArm_Spacing));
+                GameObject& childArm = child(group, std::string("ChildArm_") + sideName(left) + "_" + std::to_string(p + 1) +
+                                                        "_" + std::to_string(c + 1));
+                childArm.transform().setPosition(frame.point(childPos));
+                childArm.transform().setRotation(frame.rotation(Vector3::zero()));
+                platform::Rigidbody& childBody = carrier(childArm, r.ChildArm_Mass, 0.1f);
+                auto* hinge = childArm.AddComponent<platform::HingeJoint>();
+                hinge->connectedBody = &parentBody;
+                hinge->axis = Vector3(1.0f, 0.0f, 0.0f);
+                hinge->useSpring = true;
+                hinge->spring = platform::JointSpring{0.0f, r.ChildArm_Damper, 0.0f};
+                hinge->useLimits = true;
+                hinge->limits.min = -r.ChildArm_AngleLimit;
+                hinge->limits.max = r.ChildArm_AngleLimit;
+                looks.show(childArm, box(Vector3(0.08f, 0.1f, std::fabs(r.Wheel_Spacing) + 0.1f)), kArmColor);
+                for (int w = 0; w < r.Wheel_Num; ++w) {
+                    Vector3 wheelPos = childPos + Vector3(0.0f, r.Wheel_Offset_Y, centredOffset(w, r.Wheel_Num, r.Wheel_Spacing));
+                    makeWheel(group, parent, childBody,
+                              std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(++wheelNumber), left,
+                              frame.point(wheelPos), frame.rotation(wheelEuler(left)), spec, looks);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, platform::Rigidbody& hull, Looks& looks) {
+    if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass) || !positive(r.Hub_Mass) || !positive(r.Shaft_Mass) ||
+        !positive(r.Hub_Collider_Radius) || !positive(r.Shaft_Collider_Radius))
+        return fail(group, "radii and masses must be positive");
+    for (float v : {r.Sus_Vertical_Range, r.Sus_Vertical_Spring, r.Sus_Vertical_Damper, r.Sus_Torsion_Range,
+                    r.Sus_Torsion_Spring, r.Sus_Torsion_Damper, r.Sus_Anchor_Offset_Y, r.Sus_Anchor_Offset_Z, r.Hub_Distance,
+                    r.Hub_Offset_Y, r.Hub_Offset_Z, r.Hub_Spring, r.Hub_Anchor_Offset_X, r.Hub_Anchor_Offset_Z,
+                    r.Wheel_Distance, r.Wheel_Offset_Y, r.Wheel_Offset_Z, r.Max_Angle, r.Rotation_Speed})
+        if (!finite(v)) return fail(group, "every number must be finite");
+    Frame frame(group, hull.transform());
+    // The shaft (axle beam) rides on a vertical spring and twists about the hull's Z against a torsion spring.
+    GameObject& shaft = child(group, "Shaft");
+    shaft.transform().setPosition(frame.point(Vector3::zero()));
+    shaft.transform().setRotation(frame.rotation(Vector3::zero()));
+    platform::Rigidbody& shaftBody = carrier(shaft, r.Shaft_Mass, r.Shaft_Collider_Radius);
+    using M = platform::ConfigurableJointMotion;
+    auto* joint = shaft.AddComponent<platform::ConfigurableJoint>();
+    joint->connectedBody = &hull;
+    joint->anchor = Vector3(0.0f, r.Sus_Anchor_Offset_Y, r.Sus_Anchor_Offset_Z);
+    joint->axis = Vector3(0.0f, 0.0f, 1.0f);
+    joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
+    joint->xMotion = M::Locked;
+    joint->yMotion = M::Limited;
+    joint->zMotion = M::Locked;
+    joint->angularXMotion = M::Limited;
+    joint->angularYMotion = M::Locked;
+    joint->angularZMotion = M::Locked;
+    joint->linearLimit.limit = r.Sus_Vertical_Range;
+    joint->linearLimitSpring = platform::SoftJointLimitSpring{r.Sus_Vertical_Spring, r.Sus_Vertical_Damper};
+    joint->lowAngularXLimit.limit = -r.Sus_Torsion_Range;
+    joint->highAngularXLimit.limit = r.Sus_Torsion_Range;
+    joint->angularXLimitSpring = platform::SoftJointLimitSpring{r.Sus_Torsion_Spring, r.Sus_Torsion_Damper};
+    looks.show(shaft, box(Vector3(std::fabs(r.Hub_Distance), 0.12f, 0.12f)), kArmColor);
+
+    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, false, 1.0f, 0.05f};
+    for (bool left : {true, false}) {
+        float sx = sideSign(left);
+        // A hub turns about the vertical; its spring holds the angle the steering asks for.
+        GameObject& hub = child(group, std::string("Hub_") + sideName(left));
+        hub.transform().setPosition(frame.point(Vector3(sx * r.Hub_Distance * 0.5f, r.Hub_Offset_Y, r.Hub_Offset_Z)));
+        hub.transform().setRotation(frame.rotation(Vector3::zero()));
+        platform::Rigidbody& hubBody = carrier(hub, r.Hub_Mass, r.Hub_Collider_Radius);
+        auto* hinge = hub.AddComponent<platform::HingeJoint>();
+        hinge->connectedBody = &shaftBody;
+        hinge->anchor = Vector3(sx * r.Hub_Anchor_Offset_X, 0.0f, r.Hub_Anchor_Offset_Z);
+        hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
+        hinge->useSpring = true;
+        hinge->spring = platform::JointSpring{r.Hub_Spring, r.Hub_Spring * 0.1f, 0.0f};
+        if (r.Steer_Flag) {
+            auto* steer = hub.AddComponent<ost::Steer_Wheel_CS>();
+            steer->Reverse = r.Reverse_Flag ? -1.0f : 1.0f;
+            steer->Max_Angle = r.Max_Angle;
+            steer->Rotation_Speed = r.Rotation_Speed;
+        }
+        looks.show(hub, box(Vector3(0.15f, 0.2f, 0.15f)), kArmColor);
+        Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, r.Wheel_Offset_Y, r.Wheel_Offset_Z);
+        makeWheel(group, parent, hubBody, std::string("SteeredWheel_") + sideName(left), left, frame.point(wheelPos),
+                  frame.rotation(wheelEuler(left)), spec, looks);
+    }
+    return true;
+}
+
 void hull(GameObject& go, const ost::Create_Hull_CS& h, Looks& looks) {
     if (go.GetComponent<platform::MeshCollider>()) return;
     SlopedHullShape shape;
@@ -366,10 +507,9 @@ void generateOn(GameObject& go, Looks& looks) {
     auto* idler = go.GetComponent<ost::Create_IdlerWheel_CS>();
     auto* support = go.GetComponent<ost::Create_SupportWheel_CS>();
     auto* balls = go.GetComponent<ost::Create_SwingBall_CS>();
-    if (go.GetComponent<ost::Create_RoadWheel_Type89_CS>() || go.GetComponent<ost::Create_SteeredWheel_CS>())
-        platform::Log::Warning("running gear of '" + go.name() +
-                               "': bogie and steered-wheel records are kept but not generated yet.");
-    if (!road && !sprocketRecord && !idler && !support && !balls) return;
+    auto* bogieRecord = go.GetComponent<ost::Create_RoadWheel_Type89_CS>();
+    auto* steered = go.GetComponent<ost::Create_SteeredWheel_CS>();
+    if (!road && !sprocketRecord && !idler && !support && !balls && !bogieRecord && !steered) return;
     if (generated(go)) return;
     platform::Rigidbody* hullRb = hullBody(go);
     if (!hullRb) {
@@ -381,6 +521,8 @@ void generateOn(GameObject& go, Looks& looks) {
     else if (idler) sprocketOrIdler(go, *idler, false, *hullRb, looks);
     else if (support) supportWheels(go, *support, *hullRb, looks);
     else if (balls) swingBalls(go, *balls, *hullRb);
+    else if (bogieRecord) bogies(go, *bogieRecord, *hullRb, looks);
+    else if (steered) steeredWheels(go, *steered, *hullRb, looks);
 }
 
 void walk(GameObject& go, Looks& looks) {

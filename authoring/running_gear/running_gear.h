@@ -14,6 +14,12 @@
 // - sprocket and idler: one wheel per side at x = +-Wheel_Distance/2 on the group's origin, or with
 //   Arm_Flag at the end of a visual arm from x = +-Arm_Distance/2, Arm_Length long, Arm_Angle above
 //   the rear horizontal. Support wheels: `Num` per side, centred on the group, `Spacing` apart.
+// - bogies: `ParentArm_Num` parent arms per side, centred, `ParentArm_Spacing` apart at x = +-Distance/2,
+//   each on a sprung vertical slide that may rock about X; under each, `ChildArm_Num` damped rocking
+//   child arms carrying `Wheel_Num` wheels each.
+// - steered wheels: a shaft at the group's origin on a vertical spring and a torsion spring about Z,
+//   a hub per side at x = +-Hub_Distance/2 turning about the vertical (Steer_Wheel_CS on it), and a
+//   wheel per side at x = +-Wheel_Distance/2 hinged to its hub.
 // - every wheel turns about its own Y axis: the right wheels' Y is the hull's +X, the left wheels'
 //   the hull's -X, so the same positive torque drives both sides forward once the left is negated.
 #include <string>

@@ -5,6 +5,7 @@
 #include "kit/chassis/Drive_Wheel_CS.h"
 #include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Steer_Wheel_CS.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -126,6 +127,46 @@ TEST_F(RunningGear, a_record_without_a_hull_body_generates_nothing) {
     ASSERT_TRUE(platform::LoadSceneText(
         R"({"objects": [{"name": "Loose", "components": [{"type": "Create_SupportWheel_CS"}]}]})", "loose", scene()));
     EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, "no Rigidbody on the hull"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunningGear, bogies_and_steered_wheels_are_generated_with_their_joints) {
+    ASSERT_TRUE(platform::LoadSceneText(R"({"objects": [{"name": "V", "children": [{"name": "MainBody",
+        "components": [{"type": "Rigidbody", "mass": 8000}], "children": [
+          {"name": "Bogies", "components": [{"type": "Create_RoadWheel_Type89_CS"}]},
+          {"name": "Front", "position": [0, 0, 2], "components": [{"type": "Create_SteeredWheel_CS", "Reverse_Flag": true}]}
+        ]}]}]})", "vehicle", scene()));
+    platform::GameObject& v = *scene().Find("V");
+    auto* hullRb = at(v, "MainBody").gameObject().GetComponent<platform::Rigidbody>();
+
+    // Two parent arms per side, two child arms each, two wheels per child arm.
+    auto* parentArm = at(v, "MainBody/Bogies/ParentArm_L_2").gameObject().GetComponent<platform::ConfigurableJoint>();
+    ASSERT_NE(parentArm, nullptr);
+    EXPECT_EQ(parentArm->connectedBody.get(), hullRb);
+    EXPECT_EQ(parentArm->yMotion, platform::ConfigurableJointMotion::Limited);
+    auto* childArm = at(v, "MainBody/Bogies/ChildArm_R_2_2").gameObject().GetComponent<platform::HingeJoint>();
+    ASSERT_NE(childArm, nullptr);
+    EXPECT_EQ(childArm->connectedBody.get(),
+              at(v, "MainBody/Bogies/ParentArm_R_2").gameObject().GetComponent<platform::Rigidbody>());
+    at(v, "MainBody/Bogies/RoadWheel_L_8");
+    EXPECT_EQ(at(v, "MainBody/Bogies").gameObject().GetComponentsInChildren<Drive_Wheel_CS>().size(), 16u);
+
+    platform::GameObject& hub = at(v, "MainBody/Front/Hub_R").gameObject();
+    auto* steer = hub.GetComponent<Steer_Wheel_CS>();
+    ASSERT_NE(steer, nullptr);
+    EXPECT_FLOAT_EQ(steer->Reverse, -1.0f);
+    auto* hubHinge = hub.GetComponent<platform::HingeJoint>();
+    ASSERT_NE(hubHinge, nullptr);
+    EXPECT_TRUE(hubHinge->useSpring);
+    EXPECT_FLOAT_EQ(hubHinge->spring.spring, 2000.0f);
+    EXPECT_EQ(hubHinge->connectedBody.get(), at(v, "MainBody/Front/Shaft").gameObject().GetComponent<platform::Rigidbody>());
+    platform::GameObject& wheel = at(v, "MainBody/Front/SteeredWheel_R").gameObject();
+    EXPECT_EQ(wheel.GetComponent<platform::HingeJoint>()->connectedBody.get(), hub.GetComponent<platform::Rigidbody>());
+    EXPECT_FALSE(at(v, "MainBody/Front").gameObject().GetComponent<Drive_Wheel_Parent_CS>()->Drive_Flag)
+        << "steered wheels are not driven by default";
 }
 
 }  // namespace
