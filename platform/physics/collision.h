@@ -12,9 +12,9 @@ class GameObject;
 class Transform;
 
 struct ContactPoint {
-    Vector3 point;   ///< world
-    Vector3 normal;  ///< world, unit
-    float separation = 0;
+    Vector3 point;         ///< world, m
+    Vector3 normal;        ///< world, unit, pointing from the other collider toward the receiver's
+    float separation = 0;  ///< m, negative when the shapes overlap
 };
 
 struct Collision {
@@ -22,19 +22,19 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;      ///< the other body, or null
     GameObject* gameObject = nullptr;    ///< the other collider's object
     Collider* thisCollider = nullptr;    ///< own collider that touched
-    Vector3 relativeVelocity;            ///< from the velocities before the step
-    std::vector<ContactPoint> contacts;  ///< at least one
-    Vector3 impulse;
+    Vector3 relativeVelocity;            ///< m/s: this body's velocity minus the other's, both before the step
+    std::vector<ContactPoint> contacts;  ///< at least one (none on exit)
+    Vector3 impulse;                     ///< N·s applied to this side in the step
 };
 
 struct RaycastHit {
-    Vector3 point;
-    Vector3 normal;
-    float distance = 0;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;
-    Transform* transform() const;
-    GameObject* gameObject() const;
+    Vector3 point;                   ///< world, m
+    Vector3 normal;                  ///< world, unit (a sphere cast's start overlaps: minus the direction)
+    float distance = 0;              ///< m along the ray; 0 for a sphere cast's start overlaps
+    Collider* collider = nullptr;    ///< the collider hit
+    Rigidbody* rigidbody = nullptr;  ///< the body it moves with, or null
+    Transform* transform() const;    ///< the hit collider's own transform
+    GameObject* gameObject() const;  ///< the hit collider's own object
 };
 
 }  // namespace platform

@@ -866,6 +866,7 @@ void PhysicsWorld::Sync() {
             rebuild(*b);
         } else if (b->aabbDirty && b->inWorld) {
             world_->updateSingleAabb(b->body.get());
+            b->body->activate();  // a parked tank turning its turret must feel the new contacts
         }
         b->aabbDirty = false;
     }
