@@ -185,10 +185,15 @@ TEST_F(TurretGenerator, builds_placed_parts_with_meshes_and_colliders_from_the_t
 }
 
 TEST_F(TurretGenerator, a_placed_template_is_assembled_and_built_only_once) {
+    // Once placed by a scene file (the scene tree is processed again), once copied at run time.
+    ASSERT_TRUE(platform::LoadSceneText(R"({"name": "s", "objects": [
+        {"name": "A", "template": "templates/turrets/medium_turret_twin", "position": [0, 1, 0]}]})",
+                                        "two_turrets", scene()));
     GameObject* tpl = platform::LoadTemplate("templates/turrets/medium_turret_twin");
     ASSERT_TRUE(tpl);
-    GameObject* a = platform::Instantiate(*tpl, Vector3(0, 1, 0), platform::Quaternion::identity());
+    GameObject* a = scene().Find("A");
     GameObject* b = platform::Instantiate(*tpl, Vector3(10, 1, 0), platform::Quaternion::identity());
+    ASSERT_TRUE(a && b);
     Steps(1);
     for (GameObject* turret : {a, b}) {
         Transform* turretBase = turret->transform().Find("Turret_Base");
