@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "authoring/turret/turret_generator.h"
+#include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/weapons/Barrel_Base_CS.h"
 #include "kit/weapons/Cannon_Base_CS.h"
 #include "kit/weapons/Cannon_Vertical_CS.h"
@@ -17,6 +18,7 @@
 #include "platform/data/loader.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
 #include "weapons_fixture.h"
 
 namespace weapons_test {
@@ -244,6 +246,44 @@ TEST_F(TurretGenerator, reports_bad_part_records) {
         } else {
             EXPECT_TRUE(loaded);
             EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, c.fragment));
+        }
+    }
+}
+
+class TankTemplates : public WeaponsTest {};
+
+TEST_F(TankTemplates, every_tank_template_lays_all_its_barrels_on_the_aimed_point) {
+    ASSERT_TRUE(platform::SceneManager::LoadNow("DriveTest"));
+    if (GameObject* own = scene().Find("MediumTank")) platform::DestroyImmediate(own);
+    Varnak::Ostrak::Layer_Settings_CS::Layers_Collision_Settings();
+    struct Case { const char* asset; size_t barrels; };
+    const Case cases[] = {{"templates/tanks/medium", 1}, {"templates/tanks/light", 1}, {"templates/tanks/medium_twin", 2}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        GameObject* proto = platform::LoadTemplate(c.asset);
+        ASSERT_TRUE(proto);
+        Vector3 at(-20.0f + 20.0f * i++, 0, -40);
+        GameObject* tank = platform::Instantiate(*proto, at, platform::Quaternion::identity());
+        auto* aiming = tank->transform().Find("MainBody")->gameObject().GetComponent<Aiming_Control_CS>();
+        ASSERT_TRUE(aiming);
+        Seconds(1);
+        ASSERT_EQ(aiming->turretHorizontalScripts.size(), 1u);
+        ASSERT_EQ(aiming->cannonVerticalScripts.size(), 1u);
+        const Transform& gun = aiming->cannonVerticalScripts[0]->transform();
+        std::vector<Transform*> barrels;
+        for (Transform* child : gun.children())
+            if (child->gameObject().name() == "Barrel_Base") barrels.push_back(child);
+        ASSERT_EQ(barrels.size(), c.barrels);
+        // Free aiming (line of sight) at a point up and to the right.
+        Vector3 aimed = at + Vector3(25, 4, 80);
+        aiming->Target_Position = aimed;
+        aiming->Mode = Aiming_Control_CS::Mode_Free;
+        aiming->Switch_Mode();
+        Seconds(6);
+        for (Transform* barrel : barrels) {
+            float off = Vector3::Angle(barrel->forward(), aimed - barrel->position());
+            EXPECT_LT(off, 1.0f) << "barrel at " << barrel->localPosition().x;
         }
     }
 }
