@@ -243,6 +243,11 @@ void eraseValue(std::vector<T*>& v, const T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
+template <class T>
+void eraseOwned(std::vector<std::unique_ptr<T>>& store, const T* x) {
+    std::erase_if(store, [x](const std::unique_ptr<T>& p) { return p.get() == x; });
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -288,11 +293,12 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
     gCompoundChildShapePairCallback = &childPairAllowed;
     gCompoundCompoundChildShapePairCallback = &childPairAllowed;
     gContactAddedCallback = &contactAdded;
-    solid_.reserve(256);
-    prevSolid_.reserve(256);
-    trig_.reserve(64);
-    prevTrig_.reserve(64);
-    points_.reserve(1024);
+    // Room for a battle's contacts up front, so steady steps do not grow them.
+    solid_.reserve(2048);
+    prevSolid_.reserve(2048);
+    trig_.reserve(256);
+    prevTrig_.reserve(256);
+    points_.reserve(8192);
     event_.contacts.reserve(16);
 }
 
@@ -394,7 +400,7 @@ void PhysicsWorld::destroyBody(Rigidbody& rb) {
         if (j->conn == b) j->conn = nullptr;
     }
     rb.impl_ = nullptr;
-    std::erase_if(bodyStore_, [b](const std::unique_ptr<Rigidbody::Impl>& p) { return p.get() == b; });
+    eraseOwned(bodyStore_, b);
 }
 
 Collider::Impl& PhysicsWorld::colliderImpl(Collider& col) {
@@ -435,7 +441,7 @@ void PhysicsWorld::destroyCollider(Collider& col) {
     if (!c) return;
     disableCollider(col);
     col.impl_ = nullptr;
-    std::erase_if(colliderStore_, [c](const std::unique_ptr<Collider::Impl>& p) { return p.get() == c; });
+    eraseOwned(colliderStore_, c);
 }
 
 Joint::Impl& PhysicsWorld::jointImpl(Joint& joint) {
@@ -444,6 +450,7 @@ Joint::Impl& PhysicsWorld::jointImpl(Joint& joint) {
     j->self = &joint;
     j->ref = Ref<Joint>(&joint);
     j->world = this;
+    j->hinge = dynamic_cast<HingeJoint*>(&joint);
     joint.impl_ = j.get();
     jointStore_.push_back(std::move(j));
     return *joint.impl_;
@@ -470,7 +477,7 @@ void PhysicsWorld::destroyJoint(Joint& joint) {
     if (!j) return;
     disableJoint(joint);
     joint.impl_ = nullptr;
-    std::erase_if(jointStore_, [j](const std::unique_ptr<Joint::Impl>& p) { return p.get() == j; });
+    eraseOwned(jointStore_, j);
 }
 
 void PhysicsWorld::rebuildJoint(Joint& joint) {
@@ -1080,7 +1087,7 @@ void PhysicsWorld::pollJoint(Joint::Impl& j) {
         j.threshold = threshold;
         c.setBreakingImpulseThreshold(threshold);
     }
-    auto* h = dynamic_cast<HingeJoint*>(&joint);
+    HingeJoint* h = j.hinge;
     if (!h) return;
     std::array<float, 16> now{h->useSpring ? 1.0f : 0.0f, h->spring.spring, h->spring.damper, h->spring.targetPosition,
                               h->useLimits ? 1.0f : 0.0f, h->limits.min, h->limits.max, h->limits.bounciness,

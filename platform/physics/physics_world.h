@@ -140,6 +140,7 @@ struct Joint::Impl {
     Ref<Joint> ref;
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+    HingeJoint* hinge = nullptr;     ///< the joint as a hinge, or null
     Rigidbody::Impl* own = nullptr;
     Rigidbody::Impl* conn = nullptr;
     Ref<Rigidbody> connRef;          ///< the connected body the frames were derived for

@@ -32,6 +32,13 @@ btMatrix3x3 worldInertia(const btRigidBody& body) {
 
 btTransform objectPose(const Rigidbody::Impl& b) { return b.body->getWorldTransform() * b.comInv; }
 
+// The object's axes in the world, without going through a quaternion (torques are added every step).
+Vector3 toWorld(const Rigidbody& rb, const Vector3& local) {
+    const Rigidbody::Impl* b = rb.impl();
+    if (!b || !b->registered) return rb.transform().rotation() * local;
+    return fromBt(b->body->getWorldTransform().getBasis() * (b->comInv.getBasis() * toBt(local)));
+}
+
 }  // namespace
 
 void Rigidbody::Awake() { PhysicsWorld::of(*this).bodyImpl(*this); }
@@ -113,7 +120,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
 
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
     if (!accept(*this, f, "force")) return;
-    AddForce(rotation() * f, mode);
+    AddForce(toWorld(*this, f), mode);
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
@@ -132,7 +139,7 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
 
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
     if (!accept(*this, t, "torque")) return;
-    AddTorque(rotation() * t, mode);
+    AddTorque(toWorld(*this, t), mode);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, ForceMode mode) {
