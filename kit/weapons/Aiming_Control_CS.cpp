@@ -1,5 +1,6 @@
 #include "kit/weapons/Aiming_Control_CS.h"
 
+#include <cmath>
 #include <string>
 
 #include "kit/battle/ID_Settings_CS.h"
@@ -135,8 +136,13 @@ bool Aiming_Control_CS::Is_Own_Tank(const Transform& t) const {
 
 // ---- screen casts ----
 
+Camera* Aiming_Control_CS::Casting_Camera(const Vector3& screenPos) {
+    if (!screenPos.isFinite()) return nullptr;
+    return Camera::main();
+}
+
 void Aiming_Control_CS::Cast_Ray_Lock(const Vector3& screenPos) {
-    Camera* camera = Camera::main();
+    Camera* camera = Casting_Camera(screenPos);
     if (!camera) return;  // no view to cast from: keep the current aim
     ray = camera->ScreenPointToRay(screenPos);
     RaycastHit hit;
@@ -170,7 +176,8 @@ void Aiming_Control_CS::Cast_Ray_Lock(const Vector3& screenPos) {
     Cast_Ray_Sphere_Lock(screenPos);
 }
 
-bool Aiming_Control_CS::Sphere_Cast_Target() {
+platform::Rigidbody* Aiming_Control_CS::Sphere_Cast_Body() const {
+    if (!(spherecastRadius > 0) || !std::isfinite(spherecastRadius)) return nullptr;
     auto hits = platform::Physics::SphereCastAll(ray.origin, spherecastRadius, ray.direction, kRayLength,
                                                  Layer_Settings_CS::Aiming_Layer_Mask);
     // Nearest first, so the first qualifying hit is the closest tank.
@@ -178,35 +185,27 @@ bool Aiming_Control_CS::Sphere_Cast_Target() {
         if (!hit.collider) continue;
         Transform& hitTransform = hit.collider->transform();
         if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
-        platform::Rigidbody* body = hit.collider->attachedRigidbody();
-        if (!body) continue;
-        Target_Transform = &body->transform();
-        targetOffset = kLockOffset;
-        Target_Rigidbody = body;
-        return true;
+        if (platform::Rigidbody* body = hit.collider->attachedRigidbody()) return body;
     }
-    return false;
+    return nullptr;
 }
 
 void Aiming_Control_CS::Cast_Ray_Sphere_Lock(const Vector3&) {
     // Without a tank in the sphere the lock stays on the fixed point set before.
-    Sphere_Cast_Target();
+    if (platform::Rigidbody* body = Sphere_Cast_Body()) {
+        Target_Transform = &body->transform();
+        targetOffset = kLockOffset;
+        Target_Rigidbody = body;
+    }
     Mode = Mode_Locked;
     Switch_Mode();
 }
 
 void Aiming_Control_CS::Cast_Ray_Sphere_Free(const Vector3& screenPos) {
-    Camera* camera = Camera::main();
+    Camera* camera = Casting_Camera(screenPos);
     if (!camera) return;
     ray = camera->ScreenPointToRay(screenPos);
-    auto hits = platform::Physics::SphereCastAll(ray.origin, spherecastRadius, ray.direction, kRayLength,
-                                                 Layer_Settings_CS::Aiming_Layer_Mask);
-    for (const RaycastHit& hit : hits) {
-        if (!hit.collider) continue;
-        Transform& hitTransform = hit.collider->transform();
-        if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
-        platform::Rigidbody* body = hit.collider->attachedRigidbody();
-        if (!body) continue;
+    if (platform::Rigidbody* body = Sphere_Cast_Body()) {
         // No body is kept, so a target found while aiming freely is not led.
         Target_Transform = &body->transform();
         targetOffset = kLockOffset;
@@ -216,7 +215,7 @@ void Aiming_Control_CS::Cast_Ray_Sphere_Free(const Vector3& screenPos) {
 }
 
 void Aiming_Control_CS::Cast_Ray_Free(const Vector3& screenPos) {
-    Camera* camera = Camera::main();
+    Camera* camera = Casting_Camera(screenPos);
     if (!camera) return;
     RaycastHit hit;
     Target_Transform.reset();

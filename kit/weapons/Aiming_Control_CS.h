@@ -74,7 +74,10 @@ private:
     void Update_Target_Position();
     void Clear_Target();
     bool Is_Own_Tank(const platform::Transform& t) const;
-    bool Sphere_Cast_Target();
+    /// The body of the nearest live tank part (not this tank's) the sphere along `ray` touches.
+    platform::Rigidbody* Sphere_Cast_Body() const;
+    /// The main camera, or null without one or for a screen point that is not a number.
+    static platform::Camera* Casting_Camera(const platform::Vector3& screenPos);
     platform::Routine Look_At_Target_Later();
 };
 

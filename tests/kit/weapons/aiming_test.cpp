@@ -202,18 +202,36 @@ TEST_F(AimingControl, free_aiming_follows_a_tank_without_leading_it_and_else_the
     EXPECT_LT((own.aiming->Target_Position - groundPoint).magnitude(), 0.5f);
 }
 
-TEST_F(AimingControl, casts_without_a_main_camera_change_nothing) {
+TEST_F(AimingControl, casts_without_a_view_or_from_a_bad_screen_point_change_nothing) {
     Target target = MakeTarget("Enemy", Vector3(0, 0.8f, 50));
     Start();
-    Vector3 s = Screen(target.hull->transform().position());
-    camera->gameObject().setTag("Untagged");
-    Vector3 before = own.aiming->Target_Position;
-    own.aiming->Cast_Ray_Lock(s);
-    own.aiming->Cast_Ray_Sphere_Free(s);
-    own.aiming->Auto_Lock(2, 0);
-    EXPECT_EQ(own.aiming->Mode, Aiming_Control_CS::Mode_Home);
-    EXPECT_FALSE(own.aiming->Target_Transform);
-    EXPECT_EQ(own.aiming->Target_Position, before);
+    const Vector3 onTarget = Screen(target.hull->transform().position());
+    struct Case { const char* what; Vector3 screen; bool camera; };
+    const Case cases[] = {
+        {"no main camera", onTarget, false},
+        {"screen point not a number", Vector3(std::nanf(""), onTarget.y, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->gameObject().setTag(c.camera ? "MainCamera" : "Untagged");
+        Vector3 before = own.aiming->Target_Position;
+        own.aiming->Cast_Ray_Lock(c.screen);
+        own.aiming->Cast_Ray_Sphere_Free(c.screen);
+        if (!c.camera) own.aiming->Auto_Lock(2, 0);
+        EXPECT_EQ(own.aiming->Mode, Aiming_Control_CS::Mode_Home);
+        EXPECT_FALSE(own.aiming->Target_Transform);
+        EXPECT_EQ(own.aiming->Target_Position, before);
+    }
+}
+
+TEST_F(AimingControl, a_sphere_cast_of_no_radius_catches_nothing) {
+    Target target = MakeTarget("Enemy", Vector3(0, 0.8f, 50));
+    own.aiming->spherecastRadius = -1;
+    Start();
+    own.aiming->Cast_Ray_Lock(Screen(target.hull->transform().position() + Vector3(2.1f, -0.4f, 0)));
+    EXPECT_EQ(own.aiming->Mode, Aiming_Control_CS::Mode_Locked);
+    EXPECT_FALSE(own.aiming->Target_Transform) << "locked on the ground point instead";
+    EXPECT_TRUE(own.aiming->Target_Position.isFinite());
 }
 
 TEST_F(AimingControl, the_automatic_lock_picks_the_next_hostile_tank_by_bearing) {
