@@ -1,5 +1,6 @@
 #include "authoring/running_gear/running_gear.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -15,11 +16,14 @@
 #include "kit/chassis/Create_SteeredWheel_CS.h"
 #include "kit/chassis/Create_SupportWheel_CS.h"
 #include "kit/chassis/Create_SwingBall_CS.h"
+#include "kit/chassis/Create_TrackBelt_CS.h"
 #include "kit/chassis/Drive_Wheel_CS.h"
 #include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Stabilizer_CS.h"
 #include "kit/chassis/Steer_Wheel_CS.h"
 #include "kit/chassis/Wheel_Resize_CS.h"
+#include "kit/damage/Damage_Control_03_Physics_Track_Piece_CS.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
@@ -175,7 +179,7 @@ ost::Drive_Wheel_Parent_CS& makeGroup(GameObject& group, float radius, bool driv
 
 bool generated(const GameObject& group) {
     return group.GetComponent<ost::Drive_Wheel_Parent_CS>() != nullptr || group.transform().Find("SwingBall_L_1") ||
-           group.transform().Find("SwingBall_R_1");
+           group.transform().Find("SwingBall_R_1") || group.transform().Find("TrackBelt_L_1");
 }
 
 platform::Rigidbody* hullBody(GameObject& group) {
@@ -480,6 +484,93 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
     return true;
 }
 
+/// Where a belt piece sits on its loop: centre in the belt's own frame and its turn about the axle line.
+struct BeltPlace {
+    float height;  ///< m from the loop's centre line
+    float z;       ///< m along the hull
+    float angle;   ///< degrees about the hull's -X; 0 on the bottom run, 180 on the top run
+};
+
+/// A loop of a bottom and a top run of `straight` pieces joined by two half circles whose chords
+/// are one spacing long; pieces run forward along the bottom.
+std::vector<BeltPlace> beltLoop(int straight, float spacing, float arcStep) {
+    std::vector<BeltPlace> places;
+    const int arcPieces = std::max(1, static_cast<int>(std::lround(180.0f / arcStep)));
+    const float step = 180.0f / static_cast<float>(arcPieces);
+    const float radius = spacing / (2.0f * std::sin(step * 0.5f * platform::Mathf::Deg2Rad));
+    const float half = straight * spacing * 0.5f;
+    auto arc = [&](float from, float centreZ) {
+        for (int i = 0; i < arcPieces; ++i) {
+            float a = from + (static_cast<float>(i) + 0.5f) * step;
+            float r = a * platform::Mathf::Deg2Rad;
+            places.push_back({-radius * std::cos(r), centreZ + radius * std::sin(r), a});
+        }
+    };
+    for (int i = 0; i < straight; ++i) places.push_back({-radius, -half + (static_cast<float>(i) + 0.5f) * spacing, 0.0f});
+    arc(0.0f, half);
+    for (int i = 0; i < straight; ++i) places.push_back({radius, half - (static_cast<float>(i) + 0.5f) * spacing, 180.0f});
+    arc(180.0f, -half);
+    return places;
+}
+
+bool trackBelt(GameObject& group, const ost::Create_TrackBelt_CS& r, Looks& looks) {
+    if (r.Number_Straight < 0 || r.Number_Straight > 400) return fail(group, "'Number_Straight' must be 0..400");
+    if (!positive(r.Spacing) || !positive(r.Track_Mass) || !positive(r.Reinforce_Radius))
+        return fail(group, "'Spacing', 'Track_Mass' and 'Reinforce_Radius' must be positive");
+    const float arcStep = static_cast<float>(r.SelectedAngle) / 100.0f;
+    if (!(arcStep >= 1.0f && arcStep <= 90.0f)) return fail(group, "'SelectedAngle' must be 100..9000 (1 to 90 degrees)");
+    const Vector3 size = r.Collider_Info.size;
+    if (!positive(size.x) || !positive(size.y) || !positive(size.z) || !finite(r.Distance) || !finite(r.Angular_Drag) ||
+        !finite(r.BreakForce) || !finite(r.Collider_Info.center.x) || !finite(r.Collider_Info.center.y) ||
+        !finite(r.Collider_Info.center.z))
+        return fail(group, "the collider box and every number must be finite and positive");
+    if (r.Use_Joint)
+        platform::Log::Warning("running gear of '" + group.name() + "': track joint objects are not generated yet.");
+    // The belt's frame has its Y across the hull, so each piece's own Y euler angle is its turn
+    // around the loop and its height and tilt stay fixed: what its stabiliser holds.
+    group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    const std::vector<BeltPlace> loop = beltLoop(r.Number_Straight, r.Spacing, arcStep);
+    const MeshData link = track_link(size.x, r.Spacing, size.y, size.y * 0.75f);
+    for (bool left : {true, false}) {
+        const float across = -sideSign(left) * r.Distance * 0.5f;  // belt Y is the hull's -X
+        std::vector<platform::Rigidbody*> bodies;
+        for (size_t i = 0; i < loop.size(); ++i) {
+            // A 12-character prefix and the number from 1: the static track reads pieces by it.
+            GameObject& piece = child(group, std::string("TrackBelt_") + sideName(left) + "_" + std::to_string(i + 1));
+            piece.transform().setLocalPosition(Vector3(loop[i].height, across, loop[i].z));
+            Vector3 angles(0.0f, loop[i].angle, 270.0f);
+            piece.transform().setLocalEulerAngles(angles);
+            platform::Rigidbody& rb = body(piece, r.Track_Mass);
+            rb.angularDrag = r.Angular_Drag;
+            auto* box = piece.AddComponent<platform::BoxCollider>();
+            box->center = r.Collider_Info.center;
+            box->size = size;
+            box->material = wheelSurface(r.Collider_Material, group);
+            GameObject& reinforce = child(piece, "Reinforce");
+            reinforce.setLayer(ost::Layer_Settings_CS::Reinforce_Layer);
+            reinforce.AddComponent<platform::SphereCollider>()->radius = r.Reinforce_Radius;
+            auto* stabilizer = piece.AddComponent<ost::Stabilizer_CS>();
+            stabilizer->This_Transform = &piece.transform();
+            stabilizer->Is_Left = left;
+            stabilizer->Initial_Pos_Y = across;
+            stabilizer->Initial_Angles = angles;
+            piece.AddComponent<ost::Damage_Control_03_Physics_Track_Piece_CS>()->Track_Index = left ? 0 : 1;
+            looks.show(piece, link, kWheelColor);
+            bodies.push_back(&rb);
+        }
+        // Each piece hangs on the one behind it, and the last closes the loop onto the first.
+        for (size_t i = 0; i < bodies.size() && bodies.size() > 1; ++i) {
+            GameObject& piece = bodies[i]->gameObject();
+            auto* hinge = piece.AddComponent<platform::HingeJoint>();
+            hinge->connectedBody = bodies[(i + bodies.size() - 1) % bodies.size()];
+            hinge->anchor = Vector3(0.0f, 0.0f, -r.Spacing * 0.5f);
+            hinge->axis = Vector3(1.0f, 0.0f, 0.0f);
+            hinge->breakForce = r.BreakForce;
+        }
+    }
+    return true;
+}
+
 void hull(GameObject& go, const ost::Create_Hull_CS& h, Looks& looks) {
     if (go.GetComponent<platform::MeshCollider>()) return;
     SlopedHullShape shape;
@@ -509,7 +600,8 @@ void generateOn(GameObject& go, Looks& looks) {
     auto* balls = go.GetComponent<ost::Create_SwingBall_CS>();
     auto* bogieRecord = go.GetComponent<ost::Create_RoadWheel_Type89_CS>();
     auto* steered = go.GetComponent<ost::Create_SteeredWheel_CS>();
-    if (!road && !sprocketRecord && !idler && !support && !balls && !bogieRecord && !steered) return;
+    auto* belt = go.GetComponent<ost::Create_TrackBelt_CS>();
+    if (!road && !sprocketRecord && !idler && !support && !balls && !bogieRecord && !steered && !belt) return;
     if (generated(go)) return;
     platform::Rigidbody* hullRb = hullBody(go);
     if (!hullRb) {
@@ -523,6 +615,7 @@ void generateOn(GameObject& go, Looks& looks) {
     else if (balls) swingBalls(go, *balls, *hullRb);
     else if (bogieRecord) bogies(go, *bogieRecord, *hullRb, looks);
     else if (steered) steeredWheels(go, *steered, *hullRb, looks);
+    else if (belt) trackBelt(go, *belt, looks);
 }
 
 void walk(GameObject& go, Looks& looks) {

@@ -20,6 +20,10 @@
 // - steered wheels: a shaft at the group's origin on a vertical spring and a torsion spring about Z,
 //   a hub per side at x = +-Hub_Distance/2 turning about the vertical (Steer_Wheel_CS on it), and a
 //   wheel per side at x = +-Wheel_Distance/2 hinged to its hub.
+// - physics track belt: per side at x = +-Distance/2, a loop around the group's origin of a bottom and
+//   a top run of Number_Straight pieces `Spacing` apart, joined front and rear by half circles of
+//   pieces turning SelectedAngle/100 degrees each (chord = Spacing). The group is turned like the
+//   road-wheel group, so each piece's local euler angles are (0, turn around the loop, 270).
 // - every wheel turns about its own Y axis: the right wheels' Y is the hull's +X, the left wheels'
 //   the hull's -X, so the same positive torque drives both sides forward once the left is negated.
 #include <string>

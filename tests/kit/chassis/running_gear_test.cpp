@@ -5,6 +5,7 @@
 #include "kit/chassis/Drive_Wheel_CS.h"
 #include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Stabilizer_CS.h"
 #include "kit/chassis/Steer_Wheel_CS.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
@@ -167,6 +168,50 @@ TEST_F(RunningGear, bogies_and_steered_wheels_are_generated_with_their_joints) {
     EXPECT_EQ(wheel.GetComponent<platform::HingeJoint>()->connectedBody.get(), hub.GetComponent<platform::Rigidbody>());
     EXPECT_FALSE(at(v, "MainBody/Front").gameObject().GetComponent<Drive_Wheel_Parent_CS>()->Drive_Flag)
         << "steered wheels are not driven by default";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunningGear, a_track_belt_is_a_closed_loop_of_hinged_stabilised_pieces) {
+    ASSERT_TRUE(platform::LoadSceneText(R"({"objects": [{"name": "T", "children": [{"name": "MainBody",
+        "components": [{"type": "Rigidbody", "mass": 8000}], "children": [
+          {"name": "Belt", "components": [{"type": "Create_TrackBelt_CS", "Number_Straight": 10}]}]}]}]})",
+                                        "belt", scene()));
+    platform::GameObject& belt = at(*scene().Find("T"), "MainBody/Belt").gameObject();
+    // 10 + 10 straight pieces and two half circles of 36-degree pieces per side.
+    const int perSide = 10 + 10 + 5 + 5;
+    EXPECT_EQ(belt.transform().childCount(), 2 * perSide);
+    for (const char* side : {"L", "R"}) {
+        std::vector<platform::Rigidbody*> bodies;
+        for (int i = 1; i <= perSide; ++i) {
+            std::string name = std::string("TrackBelt_") + side + "_" + std::to_string(i);
+            ASSERT_EQ(name.size() - std::to_string(i).size(), 12u);
+            platform::GameObject& piece = at(belt, name.c_str()).gameObject();
+            bodies.push_back(piece.GetComponent<platform::Rigidbody>());
+            auto* s = piece.GetComponent<Stabilizer_CS>();
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->Is_Left, std::string(side) == "L");
+            Vector3 e = piece.transform().localEulerAngles();
+            EXPECT_NEAR(platform::Mathf::DeltaAngle(e.x, s->Initial_Angles.x), 0.0f, 1e-3f) << name;
+            EXPECT_NEAR(platform::Mathf::DeltaAngle(e.z, s->Initial_Angles.z), 0.0f, 1e-3f) << name;
+            EXPECT_NEAR(platform::Mathf::DeltaAngle(e.y, s->Initial_Angles.y), 0.0f, 1e-3f)
+                << name << ": the stabiliser keeps what it reads";
+            EXPECT_NEAR(piece.transform().localPosition().y, s->Initial_Pos_Y, 1e-5f);
+        }
+        for (int i = 0; i < perSide; ++i) {
+            auto* hinge = bodies[i]->gameObject().GetComponent<platform::HingeJoint>();
+            ASSERT_NE(hinge, nullptr);
+            EXPECT_EQ(hinge->connectedBody.get(), bodies[(i + perSide - 1) % perSide]) << "piece " << i + 1;
+            EXPECT_FLOAT_EQ(hinge->breakForce, 5000.0f);
+        }
+        // Neighbours touch: the loop has no gaps.
+        for (int i = 0; i < perSide; ++i) {
+            float gap = Vector3::Distance(bodies[i]->transform().position(), bodies[(i + 1) % perSide]->transform().position());
+            EXPECT_NEAR(gap, 0.3f, 0.02f) << "between pieces " << i + 1 << " and " << (i + 1) % perSide + 1;
+        }
+    }
 }
 
 }  // namespace
