@@ -1,0 +1,111 @@
+#include "kit/input/RC_Camera_Input_CS.h"
+
+#include "kit/cameras/RC_Camera_CS.h"
+#include "platform/core/describe.h"
+#include "platform/input/input.h"
+#include "platform/math/mathf.h"
+#include "platform/render/camera.h"
+
+namespace Varnak::Ostrak {
+
+using platform::Input;
+
+namespace {
+const platform::Register<RC_Camera_Input_00_Base_CS> base("RC_Camera_Input_00_Base_CS",
+                                                          [](auto& t) { t.template base<platform::Component>(); });
+const platform::Register<RC_Camera_Input_01_Mouse_CS> mouse("RC_Camera_Input_01_Mouse_CS", [](auto& t) {
+    t.template base<RC_Camera_Input_00_Base_CS>();
+});
+const platform::Register<RC_Camera_Input_02_For_Single_Stick_Drive_CS> singleStick(
+    "RC_Camera_Input_02_For_Single_Stick_Drive_CS", [](auto& t) { t.template base<RC_Camera_Input_00_Base_CS>(); });
+const platform::Register<RC_Camera_Input_03_For_Twin_Sticks_Drive_CS> twinSticks(
+    "RC_Camera_Input_03_For_Twin_Sticks_Drive_CS",
+    [](auto& t) { t.template base<RC_Camera_Input_02_For_Single_Stick_Drive_CS>(); });
+const platform::Register<RC_Camera_Input_04_For_Triggers_Drive_CS> triggers(
+    "RC_Camera_Input_04_For_Triggers_Drive_CS",
+    [](auto& t) { t.template base<RC_Camera_Input_02_For_Single_Stick_Drive_CS>(); });
+
+float signedSquare(float v) { return v * platform::Mathf::Abs(v); }
+float triggerZoom() { return (Input::GetAxis("Trigger L") - Input::GetAxis("Trigger R")) * 0.05f; }
+}  // namespace
+
+void RC_Camera_Input_00_Base_CS::Prepare(RC_Camera_CS& rcCamera) { rcCameraScript = &rcCamera; }
+
+float RC_Camera_Input_00_Base_CS::Multiplier(float low, float high) const {
+    const RC_Camera_CS* rc = rcCameraScript.get();
+    const platform::Camera* camera = rc ? rc->RC_Camera.get() : nullptr;
+    return camera ? platform::Mathf::Lerp(low, high, camera->fieldOfView / 50.0f) : high;
+}
+
+void RC_Camera_Input_01_Mouse_CS::Prepare(RC_Camera_CS& rcCamera) {
+    RC_Camera_Input_00_Base_CS::Prepare(rcCamera);
+    rcCamera.Use_Analog_Stick = false;
+}
+
+void RC_Camera_Input_01_Mouse_CS::Get_Input() {
+    RC_Camera_CS* rc = rcCameraScript.get();
+    if (!rc) return;
+    if (Input::GetKeyDown(platform::KeyCode::LeftControl)) rc->Is_Enabled = !rc->Is_Enabled;
+    if (!rc->Is_Enabled) return;
+    rc->Zoom_Input = Input::GetAxis("Mouse ScrollWheel") * -2.0f;
+    if (Input::GetKey(platform::KeyCode::Z)) {
+        multiplier = Multiplier(0.2f, 4.0f);
+        rc->Is_Turning = true;
+        rc->Horizontal_Input = Input::GetAxis("Mouse X") * multiplier;
+        rc->Vertical_Input = Input::GetAxis("Mouse Y") * multiplier;
+    } else {
+        rc->Is_Turning = false;
+    }
+}
+
+bool RC_Camera_Input_02_For_Single_Stick_Drive_CS::Toggle_Pushed() {
+    const float pad = Input::GetAxis("Vertical3");
+    if (pad == 0.0f) dPadPressed = false;
+    if (dPadPressed || !(pad < 0.0f)) return false;
+    dPadPressed = true;
+    return true;
+}
+
+void RC_Camera_Input_02_For_Single_Stick_Drive_CS::Get_Input() {
+    RC_Camera_CS* rc = rcCameraScript.get();
+    if (!rc) return;
+    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
+    if (!rc->Is_Enabled) return;
+    rc->Zoom_Input = triggerZoom();
+    if (Input::GetButton("Bumper L")) {
+        rc->Is_Turning = false;  // the turn inputs keep their values
+        return;
+    }
+    multiplier = Multiplier(0.01f, 1.0f);
+    rc->Horizontal_Input = signedSquare(Input::GetAxis("Horizontal2")) * multiplier;
+    rc->Vertical_Input = signedSquare(Input::GetAxis("Vertical2")) * multiplier;
+    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+}
+
+void RC_Camera_Input_03_For_Twin_Sticks_Drive_CS::Get_Input() {
+    RC_Camera_CS* rc = rcCameraScript.get();
+    if (!rc) return;
+    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
+    if (!rc->Is_Enabled) return;
+    rc->Zoom_Input = triggerZoom();
+    multiplier = Multiplier(0.01f, 1.0f);
+    rc->Horizontal_Input = Input::GetAxis("Horizontal") * multiplier;
+    rc->Vertical_Input = Input::GetButton("Bumper L") ? 0.0f : Input::GetAxis("Vertical2") * multiplier;
+    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+}
+
+void RC_Camera_Input_04_For_Triggers_Drive_CS::Get_Input() {
+    RC_Camera_CS* rc = rcCameraScript.get();
+    if (!rc) return;
+    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
+    if (!rc->Is_Enabled) return;
+    if (Input::GetButton("Jump")) rc->Zoom_Input = -0.05f;
+    else if (Input::GetButton("Fire2")) rc->Zoom_Input = 0.05f;
+    else rc->Zoom_Input = 0.0f;
+    multiplier = Multiplier(0.01f, 1.0f);
+    rc->Horizontal_Input = signedSquare(Input::GetAxis("Horizontal2")) * multiplier;
+    rc->Vertical_Input = signedSquare(Input::GetAxis("Vertical2")) * multiplier;
+    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+}
+
+}  // namespace Varnak::Ostrak
