@@ -301,6 +301,30 @@ bool supportWheels(GameObject& group, const ost::Create_SupportWheel_CS& r, plat
     return true;
 }
 
+/// A joint to `to` that lets `go` travel along the hull's Y against a spring and, when `rock` is
+/// above 0, turn by up to `rock` degrees either way about `axis`; every other motion is locked.
+platform::ConfigurableJoint& slideJoint(GameObject& go, platform::Rigidbody& to, const Vector3& axis, float travel,
+                                        platform::SoftJointLimitSpring travelSpring, float rock,
+                                        platform::SoftJointLimitSpring rockSpring = {}) {
+    using M = platform::ConfigurableJointMotion;
+    auto* joint = go.AddComponent<platform::ConfigurableJoint>();
+    joint->connectedBody = &to;
+    joint->axis = axis;
+    joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
+    joint->xMotion = M::Locked;
+    joint->yMotion = M::Limited;
+    joint->zMotion = M::Locked;
+    joint->angularXMotion = rock > 0.0f ? M::Limited : M::Locked;
+    joint->angularYMotion = M::Locked;
+    joint->angularZMotion = M::Locked;
+    joint->linearLimit.limit = travel;
+    joint->linearLimitSpring = travelSpring;
+    joint->lowAngularXLimit.limit = -rock;
+    joint->highAngularXLimit.limit = rock;
+    joint->angularXLimitSpring = rockSpring;
+    return *joint;
+}
+
 bool swingBalls(GameObject& group, const ost::Create_SwingBall_CS& r, platform::Rigidbody& hull) {
     if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
     if (!positive(r.Radius) || !positive(r.Mass) || !finite(r.Range) || r.Range < 0.0f)
@@ -326,19 +350,7 @@ bool swingBalls(GameObject& group, const ost::Create_SwingBall_CS& r, platform::
             platform::Rigidbody& rb = body(ball, r.Mass);
             rb.useGravity = r.Gravity;
             sphereOn(ball, r.Radius, r.Collider_Material, group);
-            auto* joint = ball.AddComponent<platform::ConfigurableJoint>();
-            joint->connectedBody = &hull;
-            joint->axis = Vector3(1.0f, 0.0f, 0.0f);
-            joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
-            using M = platform::ConfigurableJointMotion;
-            joint->xMotion = M::Locked;
-            joint->yMotion = M::Limited;
-            joint->zMotion = M::Locked;
-            joint->angularXMotion = M::Locked;
-            joint->angularYMotion = M::Locked;
-            joint->angularZMotion = M::Locked;
-            joint->linearLimit.limit = r.Range;
-            joint->linearLimitSpring = platform::SoftJointLimitSpring{r.Spring, r.Damper};
+            slideJoint(ball, hull, Vector3(1.0f, 0.0f, 0.0f), r.Range, {r.Spring, r.Damper}, 0.0f);
         }
     }
     return true;
@@ -365,7 +377,6 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
     Frame frame(group, hull.transform());
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
     WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
-    using M = platform::ConfigurableJointMotion;
     for (bool left : {true, false}) {
         float x = sideSign(left) * r.Distance * 0.5f;
         int wheelNumber = 0;
@@ -376,20 +387,8 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
             parentArm.transform().setPosition(frame.point(parentPos));
             parentArm.transform().setRotation(frame.rotation(Vector3::zero()));
             platform::Rigidbody& parentBody = carrier(parentArm, r.ParentArm_Mass, 0.1f);
-            auto* joint = parentArm.AddComponent<platform::ConfigurableJoint>();
-            joint->connectedBody = &hull;
-            joint->axis = Vector3(1.0f, 0.0f, 0.0f);
-            joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
-            joint->xMotion = M::Locked;
-            joint->yMotion = M::Limited;
-            joint->zMotion = M::Locked;
-            joint->angularXMotion = M::Limited;
-            joint->angularYMotion = M::Locked;
-            joint->angularZMotion = M::Locked;
-            joint->linearLimit.limit = r.ParentArm_LinearLimit;
-            joint->linearLimitSpring = platform::SoftJointLimitSpring{r.ParentArm_Spring, r.ParentArm_Damper};
-            joint->lowAngularXLimit.limit = -r.ParentArm_AngleLimit;
-            joint->highAngularXLimit.limit = r.ParentArm_AngleLimit;
+            slideJoint(parentArm, hull, Vector3(1.0f, 0.0f, 0.0f), r.ParentArm_LinearLimit,
+                       {r.ParentArm_Spring, r.ParentArm_Damper}, r.ParentArm_AngleLimit);
             MeshData parentMesh = box(Vector3(0.1f, 0.12f, std::fabs(r.ParentArm_Spacing) * 0.5f + 0.2f));
             looks.show(parentArm, parentMesh, kArmColor);
             for (int c = 0; c < r.ChildArm_Num; ++c) {
@@ -436,23 +435,9 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
     shaft.transform().setPosition(frame.point(Vector3::zero()));
     shaft.transform().setRotation(frame.rotation(Vector3::zero()));
     platform::Rigidbody& shaftBody = carrier(shaft, r.Shaft_Mass, r.Shaft_Collider_Radius);
-    using M = platform::ConfigurableJointMotion;
-    auto* joint = shaft.AddComponent<platform::ConfigurableJoint>();
-    joint->connectedBody = &hull;
-    joint->anchor = Vector3(0.0f, r.Sus_Anchor_Offset_Y, r.Sus_Anchor_Offset_Z);
-    joint->axis = Vector3(0.0f, 0.0f, 1.0f);
-    joint->secondaryAxis = Vector3(0.0f, 1.0f, 0.0f);
-    joint->xMotion = M::Locked;
-    joint->yMotion = M::Limited;
-    joint->zMotion = M::Locked;
-    joint->angularXMotion = M::Limited;
-    joint->angularYMotion = M::Locked;
-    joint->angularZMotion = M::Locked;
-    joint->linearLimit.limit = r.Sus_Vertical_Range;
-    joint->linearLimitSpring = platform::SoftJointLimitSpring{r.Sus_Vertical_Spring, r.Sus_Vertical_Damper};
-    joint->lowAngularXLimit.limit = -r.Sus_Torsion_Range;
-    joint->highAngularXLimit.limit = r.Sus_Torsion_Range;
-    joint->angularXLimitSpring = platform::SoftJointLimitSpring{r.Sus_Torsion_Spring, r.Sus_Torsion_Damper};
+    slideJoint(shaft, hull, Vector3(0.0f, 0.0f, 1.0f), r.Sus_Vertical_Range, {r.Sus_Vertical_Spring, r.Sus_Vertical_Damper},
+               r.Sus_Torsion_Range, {r.Sus_Torsion_Spring, r.Sus_Torsion_Damper})
+        .anchor = Vector3(0.0f, r.Sus_Anchor_Offset_Y, r.Sus_Anchor_Offset_Z);
     looks.show(shaft, box(Vector3(std::fabs(r.Hub_Distance), 0.12f, 0.12f)), kArmColor);
 
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);

@@ -32,7 +32,8 @@
 
 namespace authoring {
 
-/// Generates the running gear of every builder record in the tree rooted at `root`.
+/// Generates the running gear of every builder record in the tree rooted at `root`. Meant for trees
+/// whose hooks have not run yet (a loader's batch): joints read their settings when they wake.
 void generate_running_gear(platform::GameObject& root);
 
 /// The name of the tree processor that runs generate_running_gear on loaded files.
