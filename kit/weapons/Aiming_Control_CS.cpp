@@ -1,7 +1,6 @@
 #include "kit/weapons/Aiming_Control_CS.h"
 
 #include <cmath>
-#include <string>
 
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/cameras/Camera_Rotation_CS.h"
@@ -13,7 +12,6 @@
 #include "kit/weapons/Turret_Horizontal_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
@@ -329,6 +327,7 @@ void Aiming_Control_CS::Pause(bool isPaused) { setEnabled(!isPaused); }
 
 namespace {
 const platform::Register<Aiming_Control_CS> reg("Aiming_Control_CS", [](platform::TypeBuilder<Aiming_Control_CS>& t) {
+    t.base<platform::Component>();
     t.field("Aiming_Sensibility", &Aiming_Control_CS::Aiming_Sensibility);
     t.field("OpenFire_Angle", &Aiming_Control_CS::OpenFire_Angle);
     t.field("Use_Auto_Elevation_Angle", &Aiming_Control_CS::Use_Auto_Elevation_Angle);

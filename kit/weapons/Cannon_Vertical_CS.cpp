@@ -21,6 +21,7 @@ using platform::Vector3;
 
 namespace {
 const platform::Register<Cannon_Vertical_CS> reg("Cannon_Vertical_CS", [](auto& t) {
+    t.template base<platform::Component>();
     t.field("Max_Elevation", &Cannon_Vertical_CS::Max_Elevation);
     t.field("Max_Depression", &Cannon_Vertical_CS::Max_Depression);
     t.field("Speed_Mag", &Cannon_Vertical_CS::Speed_Mag);

@@ -12,6 +12,7 @@ using platform::Transform;
 
 namespace {
 const platform::Register<Turret_Finishing_CS> reg("Turret_Finishing_CS", [](auto& t) {
+    t.template base<platform::Component>();
     t.field("Multiple_barrels_Flag", &Turret_Finishing_CS::Multiple_barrels_Flag);
     t.field("Child_Flag", &Turret_Finishing_CS::Child_Flag);
     t.field("Parent_Transform", &Turret_Finishing_CS::Parent_Transform);

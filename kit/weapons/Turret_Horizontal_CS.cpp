@@ -21,6 +21,7 @@ using platform::Vector3;
 
 namespace {
 const platform::Register<Turret_Horizontal_CS> reg("Turret_Horizontal_CS", [](auto& t) {
+    t.template base<platform::Component>();
     t.field("Limit_Flag", &Turret_Horizontal_CS::Limit_Flag);
     t.field("Max_Right", &Turret_Horizontal_CS::Max_Right);
     t.field("Max_Left", &Turret_Horizontal_CS::Max_Left);
