@@ -17,6 +17,8 @@
 #include "platform/core/log.h"
 #include "platform/data/loader.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "weapons_fixture.h"
@@ -284,7 +286,19 @@ TEST_F(TankTemplates, every_tank_template_lays_all_its_barrels_on_the_aimed_poin
         for (Transform* barrel : barrels) {
             float off = Vector3::Angle(barrel->forward(), aimed - barrel->position());
             EXPECT_LT(off, 1.0f) << "barrel at " << barrel->localPosition().x;
+            // The generated colliders are in the world: a ray down onto the barrel meets it.
+            platform::RaycastHit hit;
+            Vector3 alongBarrel = barrel->position() + barrel->forward() * 1.5f;
+            ASSERT_TRUE(platform::Physics::Raycast(alongBarrel + Vector3(0, 3, 0), Vector3::down(), hit, 10));
+            EXPECT_EQ(hit.collider->gameObject().name(), "Barrel_Base");
         }
+        platform::RaycastHit roof;
+        const Transform& turret = aiming->turretHorizontalScripts[0]->transform();
+        ASSERT_TRUE(platform::Physics::Raycast(turret.position() + Vector3(0, 5, 0), Vector3::down(), roof, 10));
+        EXPECT_EQ(roof.collider->gameObject().name(), "Turret_Base");
+        auto* hullBody = tank->transform().Find("MainBody")->gameObject().GetComponent<platform::Rigidbody>();
+        EXPECT_EQ(roof.collider->attachedRigidbody(), hullBody)
+            << "turret parts ride on the hull's body";
     }
 }
 
