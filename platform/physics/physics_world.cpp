@@ -12,6 +12,11 @@
 namespace platform {
 
 namespace {
+// A body whose speed cap is 0 or whose angular drag is infinite cannot turn at all: the solver
+// sees it with no angular freedom. Damping it only after the solve would let it roll within
+// every step, so a standing wheel would creep downhill.
+bool rotationLocked(float maxAngular, float angularDrag) { return maxAngular == 0.0f || std::isinf(angularDrag); }
+
 
 // ---- engine module: one set of settings per engine, a world per scene ----
 
@@ -656,9 +661,15 @@ void PhysicsWorld::pollBody(Rigidbody::Impl& b) {
     }
     if (rb.solverIterations < 1) rb.solverIterations = 1;
     if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || rb.maxAngularVelocity != b.maxAngular) {
+        bool wasLocked = rotationLocked(b.maxAngular, b.angularDrag);
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
         b.maxAngular = rb.maxAngularVelocity;
+        bool locked = rotationLocked(b.maxAngular, b.angularDrag);
+        if (locked != wasLocked) {
+            body.setAngularFactor(locked ? btVector3(0, 0, 0) : b.angularFactor);
+            if (locked) body.setAngularVelocity(btVector3(0, 0, 0));
+        }
         if (b.inWorld) body.activate(true);
     }
     if (rb.mass != b.mass) {
@@ -687,7 +698,7 @@ void PhysicsWorld::pollBody(Rigidbody::Impl& b) {
         b.linearFactor = freezeFactors(b.constraints, 1);
         b.angularFactor = freezeFactors(b.constraints, 4);
         body.setLinearFactor(b.linearFactor);
-        body.setAngularFactor(b.angularFactor);
+        body.setAngularFactor(rotationLocked(b.maxAngular, b.angularDrag) ? btVector3(0, 0, 0) : b.angularFactor);
         if (b.inWorld) body.activate(true);
     }
     if (rb.collisionDetectionMode != b.ccd) {
@@ -845,7 +856,7 @@ void PhysicsWorld::rebuild(Rigidbody::Impl& b) {
     body.setAngularVelocity(b.kinematic ? btVector3(0, 0, 0) : w);
     body.updateInertiaTensor();
     body.setLinearFactor(b.linearFactor);
-    body.setAngularFactor(b.angularFactor);
+    body.setAngularFactor(rotationLocked(b.maxAngular, b.angularDrag) ? btVector3(0, 0, 0) : b.angularFactor);
     float sleep = std::sqrt(2.0f * settings_->sleepThreshold);
     body.setSleepingThresholds(sleep, sleep);
     b.lastGood = pose;

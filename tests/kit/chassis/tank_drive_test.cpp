@@ -95,13 +95,12 @@ TEST_F(TankDrive, a_brake_turn_turns_around_the_braked_side) {
     EXPECT_LT(brakedPath, 0.65f * freePath) << "the braked side is the inside of the turn";
 }
 
-// Off until the physics holds a wheel whose speed cap is 0 inside its solve: clamped only after
-// the solve, the standing wheels roll on and the tank creeps downhill at 1.4 m/s, too fast to park.
-TEST_F(TankDrive, DISABLED_the_parking_brake_holds_it_on_a_15_degree_slope) {
+// The tank is dropped onto the ramp, so it gets time to land and sag onto its springs first.
+TEST_F(TankDrive, the_parking_brake_holds_it_on_a_15_degree_slope) {
     // 12 m up the 15 degree ramp, which rises along +z from z = 20 at x = 60.
     const float s = 12.0f, a = 15.0f * platform::Mathf::Deg2Rad;
     platform::GameObject& tank = spawn(Vector3(60.0f, s * std::sin(a) + 0.05f, 20.0f + s * std::cos(a)), 0.0f, -15.0f);
-    settle(3.0f);
+    settle(8.0f);
     auto& d = control(tank);
     ASSERT_TRUE(d.Parking_Brake);
     Vector3 parked = mainBody(tank).transform().position();

@@ -53,6 +53,52 @@ TEST_F(Joints, hinged_wheels_under_full_torque_roll_the_hull_at_cap_times_radius
         EXPECT_LT(Vector3::Distance(w->transform().position(), hull->transform().position()), 2.2f) << "the hinges hold";
 }
 
+TEST_F(Joints, a_wheel_with_a_zero_cap_or_infinite_angular_drag_is_braked_inside_the_solve) {
+    struct Case { const char* name; float cap; float angularDrag; bool held; };
+    const Case cases[] = {
+        {"zero cap", 0, 0, true},
+        {"infinite drag", 7, INFINITY, true},
+        {"free wheel", 7, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Engine fresh;
+        Physics::IgnoreLayerCollision(9, 11, true);
+        // A 15 degree slope falling toward -z.
+        GameObject* slope = fresh.scene().CreateGameObject("Slope");
+        slope->transform().setRotation(Quaternion::Euler(-15, 0, 0));
+        slope->AddComponent<BoxCollider>()->size = Vector3(40, 2, 40);
+        GameObject* hull = fresh.scene().CreateGameObject("Hull");
+        hull->setLayer(11);
+        hull->transform().SetPositionAndRotation(Vector3(0, 1.9f, 0), Quaternion::Euler(-15, 0, 0));
+        hull->AddComponent<BoxCollider>()->size = Vector3(2, 0.6f, 3);
+        Rigidbody* hullBody = body(hull, 800);
+        auto grip = std::make_shared<platform::PhysicMaterial>();
+        grip->staticFriction = grip->dynamicFriction = 1.0f;
+        for (float x : {-1.3f, 1.3f}) {
+            for (float z : {-1.0f, 1.0f}) {
+                GameObject* w = fresh.scene().CreateGameObject("Wheel", &hull->transform());
+                w->setLayer(9);
+                w->transform().setLocalPosition(Vector3(x, -0.55f, z));
+                w->transform().setLocalRotation(Quaternion::Euler(0, 0, 90));
+                sphere(w, 0.3f)->material = grip;
+                Rigidbody* rb = body(w, 40);
+                rb->maxAngularVelocity = c.cap;
+                rb->angularDrag = c.angularDrag;
+                auto* hinge = w->AddComponent<HingeJoint>();
+                hinge->connectedBody = hullBody;
+                hinge->axis = Vector3(0, 1, 0);
+            }
+        }
+        fresh.RunFor(2.0f, 0.02f);  // land and settle
+        Vector3 start = hull->transform().position();
+        fresh.RunFor(3.0f, 0.02f);
+        float moved = Vector3::Distance(hull->transform().position(), start);
+        if (c.held) EXPECT_LT(moved, 0.05f);
+        else EXPECT_GT(moved, 1.0f);
+    }
+}
+
 TEST_F(Joints, a_hinge_spring_drives_a_mount_to_its_target_angle_even_when_rewritten_every_frame) {
     struct Aim : Component {
         HingeJoint* hinge = nullptr;
