@@ -129,7 +129,7 @@ platform::SphereCollider& sphereOn(GameObject& go, float radius, const std::stri
     return *sphere;
 }
 
-struct WheelSpec {
+struct WheelPlan {
     float radius;
     float mass;
     std::string surface;
@@ -143,13 +143,13 @@ struct WheelSpec {
 /// A physics wheel on the wheels layer, hinged about its own Y to `carrier`.
 GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, platform::Rigidbody& carrier,
                       const std::string& name, bool left, const Vector3& worldPos, const Quaternion& worldRot,
-                      const WheelSpec& spec, Looks& looks) {
+                      const WheelPlan& plan, Looks& looks) {
     GameObject& wheel = child(group, name);
     wheel.setLayer(ost::Layer_Settings_CS::Wheels_Layer);
     wheel.transform().setPosition(worldPos);
     wheel.transform().setRotation(worldRot);
-    platform::Rigidbody& rb = body(wheel, spec.mass);
-    sphereOn(wheel, spec.radius, spec.surface, group);
+    platform::Rigidbody& rb = body(wheel, plan.mass);
+    sphereOn(wheel, plan.radius, plan.surface, group);
     auto* hinge = wheel.AddComponent<platform::HingeJoint>();
     hinge->connectedBody = &carrier;
     hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
@@ -157,14 +157,14 @@ GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, pla
     drive->This_Rigidbody = &rb;
     drive->Is_Left = left;
     drive->Parent_Script = &parent;
-    if (spec.resize) {
+    if (plan.resize) {
         auto* resize = wheel.AddComponent<ost::Wheel_Resize_CS>();
-        resize->ScaleDown_Size = spec.scaleDownSize;
-        resize->Return_Speed = spec.returnSpeed;
+        resize->ScaleDown_Size = plan.scaleDownSize;
+        resize->Return_Speed = plan.returnSpeed;
     }
-    if (spec.visible) {
-        float width = platform::Mathf::Max(0.12f, spec.radius * 0.6f);
-        looks.show(wheel, spec.sprocket ? sprocket(spec.radius, width) : road_wheel(spec.radius, width), kWheelColor);
+    if (plan.visible) {
+        float width = platform::Mathf::Max(0.12f, plan.radius * 0.6f);
+        looks.show(wheel, plan.sprocket ? sprocket(plan.radius, width) : road_wheel(plan.radius, width), kWheelColor);
     }
     return wheel;
 }
@@ -203,7 +203,7 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
     const platform::Transform& hullT = hull.transform();
     Frame frame(group, hullT);
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, r.Use_BrakeTurn);
-    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
     const float len = r.Sus_Length;
     MeshData armMesh;
     append_mesh(armMesh, box(Vector3(0.12f, 0.14f, len)), Vector3(0.0f, 0.0f, -len * 0.5f));
@@ -240,7 +240,7 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
 
             Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, -len * std::sin(a), z);
             makeWheel(group, parent, armBody, std::string("RoadWheel_") + sideName(left) + "_" + number, left,
-                      frame.point(wheelPos), frame.rotation(wheelEuler(left)), spec, looks);
+                      frame.point(wheelPos), frame.rotation(wheelEuler(left)), plan, looks);
         }
     }
     return true;
@@ -256,7 +256,7 @@ bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS&
         return fail(group, "every number must be finite");
     Frame frame(group, hull.transform());
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
-    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed,
+    WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed,
                    !r.Invisible_Physics_Wheel, isSprocket};
     const std::string kind = isSprocket ? "Sprocket" : "Idler";
     float a = r.Arm_Angle * platform::Mathf::Deg2Rad;
@@ -277,7 +277,7 @@ bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS&
             wheelPos.z = armEnd.z;
         }
         makeWheel(group, parent, hull, kind + "Wheel_" + sideName(left), left, frame.point(wheelPos),
-                  frame.rotation(wheelEuler(left)), spec, looks);
+                  frame.rotation(wheelEuler(left)), plan, looks);
     }
     return true;
 }
@@ -291,13 +291,13 @@ bool supportWheels(GameObject& group, const ost::Create_SupportWheel_CS& r, plat
     if (!finite(r.Wheel_Distance) || !finite(r.Spacing)) return fail(group, "every number must be finite");
     Frame frame(group, hull.transform());
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
-    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
     for (bool left : {true, false})
         for (int i = 0; i < r.Num; ++i)
             makeWheel(group, parent, hull, std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1),
                       left,
                       frame.point(Vector3(sideSign(left) * r.Wheel_Distance * 0.5f, 0.0f, centredOffset(i, r.Num, r.Spacing))),
-                      frame.rotation(wheelEuler(left)), spec, looks);
+                      frame.rotation(wheelEuler(left)), plan, looks);
     return true;
 }
 
@@ -376,7 +376,7 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
         if (!finite(v)) return fail(group, "every number must be finite");
     Frame frame(group, hull.transform());
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
-    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
     for (bool left : {true, false}) {
         float x = sideSign(left) * r.Distance * 0.5f;
         int wheelNumber = 0;
@@ -412,7 +412,7 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
                     Vector3 wheelPos = childPos + Vector3(0.0f, r.Wheel_Offset_Y, centredOffset(w, r.Wheel_Num, r.Wheel_Spacing));
                     makeWheel(group, parent, childBody,
                               std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(++wheelNumber), left,
-                              frame.point(wheelPos), frame.rotation(wheelEuler(left)), spec, looks);
+                              frame.point(wheelPos), frame.rotation(wheelEuler(left)), plan, looks);
                 }
             }
         }
@@ -441,7 +441,7 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
     looks.show(shaft, box(Vector3(std::fabs(r.Hub_Distance), 0.12f, 0.12f)), kArmColor);
 
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
-    WheelSpec spec{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, false, 1.0f, 0.05f};
+    WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, false, 1.0f, 0.05f};
     for (bool left : {true, false}) {
         float sx = sideSign(left);
         // A hub turns about the vertical; its spring holds the angle the steering asks for.
@@ -464,7 +464,7 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
         looks.show(hub, box(Vector3(0.15f, 0.2f, 0.15f)), kArmColor);
         Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, r.Wheel_Offset_Y, r.Wheel_Offset_Z);
         makeWheel(group, parent, hubBody, std::string("SteeredWheel_") + sideName(left), left, frame.point(wheelPos),
-                  frame.rotation(wheelEuler(left)), spec, looks);
+                  frame.rotation(wheelEuler(left)), plan, looks);
     }
     return true;
 }
