@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kShadowSize = 2048;  // texels per side of the sun's shadow map
+constexpr int kShadowSize = 1024;  // texels per side of the sun's shadow map
 constexpr int kMaxLights = 4;      // point and spot lights per frame
 
 // Names of a context that went away must not be deleted in the next one; live ones wait here
@@ -113,8 +113,10 @@ struct Program {
         locations.emplace(name, l);
         return l;
     }
-    bool build(const char* vertex, const char* fragment, const char* fragmentPrelude, std::string& error) {
-        std::string head = "#version 330 core\n";
+    uint64_t pass = 0;  // camera pass whose frame uniforms are set
+    bool build(const char* vertex, const char* fragment, const char* fragmentPrelude, std::string& error,
+               const std::string& defines = "") {
+        std::string head = "#version 330 core\n" + defines;
         GLuint v = compile(GL_VERTEX_SHADER, head + vertex, error);
         if (!v) return false;
         GLuint f = compile(GL_FRAGMENT_SHADER, head + (fragmentPrelude ? fragmentPrelude : "") + fragment, error);
@@ -153,6 +155,9 @@ void setNormalMatrix(GLint l, const Matrix4x4& model) {
     glUniformMatrix3fv(l, 1, GL_FALSE, n);
 }
 
+// Bits of a surface program variant; the fog mode (0..3) sits in the lowest two.
+enum SurfaceVariant : int { kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16 };
+
 struct BillboardVertex {
     float pos[3];
     float uv[2];
@@ -190,6 +195,7 @@ public:
         height_ = h;
     }
     bool drawsPixels() const override { return true; }
+    void Finish() override { glFinish(); }
 
 private:
     void collectGarbage();
@@ -208,21 +214,83 @@ private:
 
     int width_, height_;
     uint64_t context_ = 0;
-    Program surface_, depth_, sky_, billboard_, screen_;
+    Program& surface(int variant);
+    void useSurface(int variant);
+    Program depth_, sky_, billboard_, screen_;
+    std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
+    Program* surface_ = nullptr;                                   // the one in use
+    uint64_t pass_ = 0;
+    struct FrameUniforms {
+        Matrix4x4 viewProj, lightViewProj;
+        Vector3 camPos, sunDir;
+        Color fogColor, sunColor, ambientSky, ambientGround;
+        float fog[4] = {};
+        float shadowStrength = 0, normalOffset = 0;
+        int lightCount = 0;
+        float lightPos[kMaxLights * 4] = {}, lightColor[kMaxLights * 4] = {}, lightSpot[kMaxLights * 4] = {};
+    } frame_;
+    int fogMode_ = 0;
     GLuint emptyVao_ = 0, billboardVao_ = 0, billboardVbo_ = 0, screenVao_ = 0, screenVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     std::shared_ptr<Texture> spot_;  // default particle
     std::unordered_map<TextureId, std::unique_ptr<GlTexture>> screenTextures_;
     std::vector<Item> items_;
+    std::vector<std::pair<float, const Item*>> order_;
     std::vector<BillboardVertex> billboardScratch_;
     Material fallback_;
     bool warnedError_ = false;
+    std::string surfaceError_;
 };
+
+Program& GlBackend::surface(int variant) {
+    auto& slot = surfaces_[variant];
+    if (!slot) {
+        slot = std::make_unique<Program>();
+        std::string defines = "#define FOG_MODE " + std::to_string(variant & 3) + "\n#define LIT " +
+                              std::to_string((variant & kLitVariant) ? 1 : 0) + "\n#define SHADOWS " +
+                              std::to_string((variant & kShadowVariant) ? 1 : 0) + "\n#define LIGHTS " +
+                              std::to_string((variant & kLightsVariant) ? 1 : 0) + "\n";
+        if (!slot->build(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, gl_shaders::kFog, surfaceError_, defines)) {
+            Log::Error("rendering: surface shader " + std::to_string(variant) + " failed: " + surfaceError_);
+            slot->id = 0;
+        }
+    }
+    return *slot;
+}
+
+void GlBackend::useSurface(int variant) {
+    Program& p = surface(variant);
+    surface_ = &p;
+    glUseProgram(p.id);
+    if (p.pass == pass_) return;
+    // First use in this camera pass: the camera's and the scene's uniforms.
+    p.pass = pass_;
+    const FrameUniforms& f = frame_;
+    setMat4(p.loc("uViewProj"), f.viewProj);
+    glUniform3f(p.loc("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+    glUniform4f(p.loc("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b, 1);
+    glUniform4fv(p.loc("uFog"), 1, f.fog);
+    setColor3(p.loc("uAmbientSky"), f.ambientSky);
+    setColor3(p.loc("uAmbientGround"), f.ambientGround);
+    glUniform3f(p.loc("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
+    setColor3(p.loc("uSunColor"), f.sunColor);
+    glUniform1f(p.loc("uShadowStrength"), f.shadowStrength);
+    setMat4(p.loc("uLightViewProj"), f.lightViewProj);
+    glUniform1f(p.loc("uNormalOffset"), f.normalOffset);
+    glUniform1i(p.loc("uTex"), 0);
+    glUniform1i(p.loc("uShadowMap"), 1);
+    glUniform1i(p.loc("uLightCount"), f.lightCount);
+    glUniform4fv(p.loc("uLightPos"), kMaxLights, f.lightPos);
+    glUniform4fv(p.loc("uLightColor"), kMaxLights, f.lightColor);
+    glUniform4fv(p.loc("uLightSpot"), kMaxLights, f.lightSpot);
+}
 
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&surface_, &depth_, &sky_, &billboard_, &screen_})
+    for (Program* p : {&depth_, &sky_, &billboard_, &screen_})
+        if (p->id) glDeleteProgram(p->id);
+    for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
     GLuint arrays[] = {emptyVao_, billboardVao_, screenVao_};
     glDeleteVertexArrays(3, arrays);
@@ -242,8 +310,12 @@ bool GlBackend::init(std::string& error) {
     }
     context_ = GlWindow::CurrentContextId();
     using namespace gl_shaders;
-    if (!surface_.build(kSurfaceVertex, kSurfaceFragment, kFog, error) ||
-        !depth_.build(kDepthVertex, kDepthFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
+    // The common variant is built now, so a broken driver shows at start-up.
+    if (!surface(kLitVariant).id) {
+        error = surfaceError_;
+        return false;
+    }
+    if (!depth_.build(kDepthVertex, kDepthFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
         !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error))
         return false;
@@ -525,12 +597,19 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
 }
 
 void GlBackend::drawSky(const Camera& cam, const RenderSettings& rs, Light* sun) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque pass at the far plane: early depth rejection skips covered pixels.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky_.id);
-    setMat4(sky_.loc("uInvViewProj"), cam.viewProjectionMatrix().inverse());
+    const Transform& t = cam.transform();
+    float halfH = cam.orthographic ? 0.0f : std::tan(cam.safeFieldOfView() * kDeg2Rad * 0.5f);
+    Vector3 r = t.right() * (halfH * cam.aspect()), u = t.up() * halfH, f = t.forward();
+    glUniform3f(sky_.loc("uRight"), r.x, r.y, r.z);
+    glUniform3f(sky_.loc("uUp"), u.x, u.y, u.z);
+    glUniform3f(sky_.loc("uForward"), f.x, f.y, f.z);
     setColor3(sky_.loc("uTop"), rs.skyTopColor);
     setColor3(sky_.loc("uHorizon"), rs.skyHorizonColor);
     setColor3(sky_.loc("uGround"), rs.skyGroundColor);
@@ -565,7 +644,6 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(cam, rs, sun);
             break;
         case CameraClearFlags::SolidColor: {
             Color b = cam.backgroundColor;
@@ -586,24 +664,22 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     Vector3 camPos = cam.transform().position();
     Vector3 camFwd = cam.transform().forward();
 
-    glUseProgram(surface_.id);
-    setMat4(surface_.loc("uViewProj"), viewProj);
-    glUniform3f(surface_.loc("uCamPos"), camPos.x, camPos.y, camPos.z);
-    Color fc = rs.fogColor;
-    glUniform4f(surface_.loc("uFogColor"), fc.r, fc.g, fc.b, 1);
-    float fogMode = !rs.fog ? 0.0f : rs.fogMode == FogMode::Linear ? 1.0f : rs.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
-    glUniform4f(surface_.loc("uFog"), fogMode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
-    setColor3(surface_.loc("uAmbientSky"), rs.ambientSkyColor);
-    setColor3(surface_.loc("uAmbientGround"), rs.ambientGroundColor);
-    Vector3 sd = sun ? sun->transform().forward() : Vector3::down();
-    glUniform3f(surface_.loc("uSunDir"), sd.x, sd.y, sd.z);
-    setColor3(surface_.loc("uSunColor"), sun ? sun->color : Color::black(), sun ? std::max(0.0f, sun->intensity) : 0.0f);
-    glUniform1f(surface_.loc("uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    setMat4(surface_.loc("uLightViewProj"), lightViewProj);
-    glUniform1f(surface_.loc("uNormalOffset"), normalOffset);
-    glUniform1f(surface_.loc("uShadowTexel"), 1.0f / kShadowSize);
-    glUniform1i(surface_.loc("uTex"), 0);
-    glUniform1i(surface_.loc("uShadowMap"), 1);
+    ++pass_;
+    FrameUniforms& f = frame_;
+    f.viewProj = viewProj;
+    f.lightViewProj = lightViewProj;
+    f.camPos = camPos;
+    f.fogColor = rs.fogColor;
+    fogMode_ = !rs.fog ? 0 : rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
+    f.fog[1] = rs.fogStartDistance;
+    f.fog[2] = rs.fogEndDistance;
+    f.fog[3] = rs.fogDensity;
+    f.ambientSky = rs.ambientSkyColor;
+    f.ambientGround = rs.ambientGroundColor;
+    f.sunDir = sun ? sun->transform().forward() : Vector3::down();
+    f.sunColor = sun ? sun->color * std::max(0.0f, sun->intensity) : Color::black();
+    f.shadowStrength = sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f;
+    f.normalOffset = normalOffset;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
@@ -617,24 +693,20 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
         near.emplace_back(Vector3::Distance(p, camPos) - r, l);
     }
     std::sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    int count = std::min<int>(kMaxLights, static_cast<int>(near.size()));
-    float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, spot[kMaxLights * 4] = {};
-    for (int i = 0; i < count; ++i) {
+    f.lightCount = std::min<int>(kMaxLights, static_cast<int>(near.size()));
+    for (int i = 0; i < f.lightCount; ++i) {
         Light* l = near[static_cast<size_t>(i)].second;
-        Vector3 p = l->transform().position(), f = l->transform().forward();
+        Vector3 p = l->transform().position(), d = l->transform().forward();
         float in = std::max(0.0f, l->intensity);
         float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
         float v[3][4] = {{p.x, p.y, p.z, l->range},
                          {l->color.r * in, l->color.g * in, l->color.b * in, l->type == LightType::Spot ? 1.0f : 0.0f},
-                         {f.x, f.y, f.z, std::cos(half)}};
-        std::memcpy(&pos[i * 4], v[0], sizeof v[0]);
-        std::memcpy(&col[i * 4], v[1], sizeof v[1]);
-        std::memcpy(&spot[i * 4], v[2], sizeof v[2]);
+                         {d.x, d.y, d.z, std::cos(half)}};
+        std::memcpy(&f.lightPos[i * 4], v[0], sizeof v[0]);
+        std::memcpy(&f.lightColor[i * 4], v[1], sizeof v[1]);
+        std::memcpy(&f.lightSpot[i * 4], v[2], sizeof v[2]);
     }
-    glUniform1i(surface_.loc("uLightCount"), count);
-    glUniform4fv(surface_.loc("uLightPos"), kMaxLights, pos);
-    glUniform4fv(surface_.loc("uLightColor"), kMaxLights, col);
-    glUniform4fv(surface_.loc("uLightSpot"), kMaxLights, spot);
+    const int litBase = fogMode_ | kLitVariant | (f.lightCount > 0 ? kLightsVariant : 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -643,8 +715,12 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
+    order_.clear();
+    for (const Item& it : items_) order_.push_back({Vector3::Distance(it.box.center, camPos) + it.box.extents.magnitude(), &it});
+    std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Transparent> later;
-    for (const Item& it : items_) {
+    for (const auto& [key, itp] : order_) {
+        const Item& it = *itp;
         if (!(mask & it.layerBit) || !frustum.Intersects(it.box)) continue;
         ++stats.visibleRenderers;
         const auto& mats = it.renderer->sharedMaterials;
@@ -655,11 +731,13 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
                 later.push_back({Vector3::Dot(it.box.center - camPos, camFwd), &it, s, m, nullptr});
                 continue;
             }
-            glUniform1f(surface_.loc("uShadowOn"), shadows && it.renderer->receiveShadows ? 1.0f : 0.0f);
+            bool lit = m->shader().kind == ShaderKind::Lit;
+            useSurface(lit ? litBase | (shadows && it.renderer->receiveShadows ? kShadowVariant : 0) : fogMode_);
             drawSurface(it, s, *m, stats);
         }
     }
     glFrontFace(GL_CW);
+    if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, rs, sun);
 
     for (auto& ref : world.particleSystems()) {
         ParticleSystem* ps = ref.get();
@@ -684,10 +762,9 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
             setMat4(billboard_.loc("uViewProj"), viewProj);
             drawParticles(*t.particles, cam, stats);
         } else {
-            glUseProgram(surface_.id);
+            useSurface(fogMode_);
             bool additive = t.material->shader().kind == ShaderKind::ParticleAdditive;
             glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            glUniform1f(surface_.loc("uShadowOn"), 0.0f);
             drawSurface(*t.item, t.submesh, *t.material, stats);
         }
     }
@@ -701,14 +778,14 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     const SubMesh& sm = it.mesh->subMeshes()[static_cast<size_t>(submesh)];
     if (sm.indexCount == 0) return;
     GlMesh* gm = meshFor(*it.mesh);
-    setMat4(surface_.loc("uModel"), it.model);
-    setNormalMatrix(surface_.loc("uNormalMatrix"), it.model);
+    Program& p = *surface_;
+    setMat4(p.loc("uModel"), it.model);
+    setNormalMatrix(p.loc("uNormalMatrix"), it.model);
     Color c = m.color;
-    glUniform4f(surface_.loc("uColor"), c.r, c.g, c.b, c.a);
-    glUniform1f(surface_.loc("uLit"), m.shader().kind == ShaderKind::Lit ? 1.0f : 0.0f);
+    glUniform4f(p.loc("uColor"), c.r, c.g, c.b, c.a);
     // Wrapped here: the stored offset grows without bound, the repeating texture does not care.
     Vector2 off = m.mainTextureOffset(), sc = m.mainTextureScale();
-    glUniform4f(surface_.loc("uTexST"), sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
+    glUniform4f(p.loc("uTexST"), sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
     glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
     // The engine's frame is left-handed: outward faces turn clockwise on screen, unless mirrored.
     glFrontFace(it.model.determinant3x3() < 0 ? GL_CCW : GL_CW);

@@ -29,6 +29,8 @@ public:
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual void Resize(int width, int height) = 0;
     virtual bool drawsPixels() const = 0;
+    /// Waits until the GPU has finished the frame (benchmarks).
+    virtual void Finish() {}
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();

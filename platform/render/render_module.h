@@ -31,6 +31,8 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     /// Writes the frame just drawn as a PNG; false (logged) when there is none or writing failed.
     bool SaveScreenshot(const std::string& file) const;
+    /// Waits for the GPU to finish what was drawn (benchmarks time whole frames with it).
+    void Finish() { backend_->Finish(); }
 
     /// Frame time, draw calls and colliders over the picture.
     void setOverlay(bool on) { overlay_ = on; }
