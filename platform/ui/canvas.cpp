@@ -45,7 +45,8 @@ void paintTree(const Transform& t, UiDrawList& list, float scale) {
     if (!go.activeInHierarchy()) return;
     for (auto& c : go.components()) {
         auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (!g || !g->enabled()) continue;
+        // Invisible hit areas cost no triangles.
+        if (!g || !g->enabled() || !(g->drawColor().a > 0)) continue;
         if (RectTransform* rt = g->rectTransform()) {
             UiPainter p{list, ScreenMap::Of(*g), scale};
             g->Paint(p, rt->rect());

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/asset_generators.h"
 #include "platform/render/render_codecs.h"
 #include "platform/render/texture.h"
 
@@ -110,7 +113,9 @@ void paintRadial(UiPainter& p, const Rect& r, const Image& img, const Color& c, 
         if (off > 0 && off < sweep) offs[n++] = off;
     }
     offs[n++] = sweep;
-    std::sort(offs.begin(), offs.begin() + n);
+    // At most six angles: an insertion sort (std::sort trips a false bounds warning here).
+    for (int i = 1; i < n; ++i)
+        for (int k = i; k > 0 && offs[k - 1] > offs[k]; --k) std::swap(offs[k - 1], offs[k]);
     auto edge = [&](float off) {
         float a = (start + dir * off) * kDeg2Rad;
         Vector2 d{std::cos(a), std::sin(a)};
@@ -127,6 +132,18 @@ void paintRadial(UiPainter& p, const Rect& r, const Image& img, const Color& c, 
 }
 
 }  // namespace
+
+std::shared_ptr<Texture> NamedSprite(std::string_view name, nlohmann::json params) {
+    const TextureGenerator* g = AssetGenerators::FindTexture(name);
+    if (!g) return nullptr;
+    try {
+        params["generate"] = name;
+        return (*g)(params);
+    } catch (const std::exception& e) {
+        Log::Warning("sprite '" + std::string(name) + "': " + e.what());
+        return nullptr;
+    }
+}
 
 void Image::Paint(UiPainter& p, const Rect& rect) const {
     const Color c = drawColor();

@@ -1,6 +1,7 @@
 #pragma once
 // Drawn UI elements: the Graphic base and Image (sprite, colour, fill).
 #include <memory>
+#include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/core/describe.h"
@@ -58,5 +59,9 @@ public:
 private:
     float fillAmount_ = 1;
 };
+
+/// A registered sprite generator's image for `params` ({"size": px, ...}; a warning and null when it
+/// fails), or null when no generator has that name: the UI names sprites, whoever makes them.
+std::shared_ptr<Texture> NamedSprite(std::string_view name, nlohmann::json params);
 
 }  // namespace platform

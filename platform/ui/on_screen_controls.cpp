@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/input/key_codec.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 
 namespace platform {
 
@@ -15,6 +18,37 @@ const Register<SwipePad> swipeType("SwipePad", [](TypeBuilder<SwipePad>& t) { Sw
 
 void ensureRect(Component& c) {
     if (!c.GetComponent<RectTransform>()) c.gameObject().AddComponent<RectTransform>();
+}
+
+// Sprites are made for the element's size on screen (a little over, for larger screens), in
+// steps so that equal controls share one texture.
+int spritePixels(const RectTransform& rt) {
+    const float units = std::max(rt.rect().width, rt.rect().height);
+    const float px = units * std::max(1.0f, UiWorld::ScaleOf(rt)) * 1.5f;
+    const int steps = std::isfinite(px) ? static_cast<int>(std::ceil(px / 32.0f)) : 2;
+    return std::clamp(steps, 2, 16) * 32;
+}
+
+bool hasGraphicBelow(const GameObject& go) {
+    if (go.GetComponent<Graphic>()) return true;
+    for (const Transform* ch : go.transform().children())
+        if (hasGraphicBelow(ch->gameObject())) return true;
+    return false;
+}
+
+// The image to dress: the control's own image when it has no sprite, a new one when the control
+// has no graphic at all, else none (the data chose a look).
+Image* plainImage(Component& c, const Color& fresh) {
+    if (auto* img = c.GetComponent<Image>()) return img->sprite ? nullptr : img;
+    if (hasGraphicBelow(c.gameObject())) return nullptr;
+    auto* img = c.gameObject().AddComponent<Image>();
+    img->color = fresh;
+    return img;
+}
+
+void dress(Image& img, std::string_view sprite, int size) {
+    img.sprite = NamedSprite(sprite, {{"size", size}});
+    img.type = ImageType::Simple;
 }
 }  // namespace
 
@@ -27,6 +61,24 @@ void VirtualStick::Describe(TypeBuilder<VirtualStick>& t) {
 }
 
 void VirtualStick::Awake() { ensureRect(*this); }
+
+void VirtualStick::Start() {
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (Image* img = plainImage(*this, {1, 1, 1, 0.5f})) dress(*img, "sprites/stick_base", spritePixels(*rt));
+    if (!handle) {
+        GameObject* knob = gameObject().scene().CreateGameObject("Knob", &transform());
+        auto* krt = knob->AddComponent<RectTransform>();
+        const float side = std::min(rt->rect().width, rt->rect().height) * 0.42f;
+        krt->sizeDelta = {side, side};
+        auto* img = knob->AddComponent<Image>();
+        img->color = {1, 1, 1, 0.85f};
+        img->raycastTarget = false;  // the stick takes the pointer, wherever the knob is
+        krt->Layout(rt->rect());
+        handle = krt;
+    }
+    if (RectTransform* h = handle.get())
+        if (auto* img = h->GetComponent<Image>(); img && !img->sprite) dress(*img, "sprites/stick_knob", spritePixels(*h));
+}
 
 void VirtualStick::OnDisable() {
     pointer_ = -2;
@@ -79,6 +131,25 @@ void VirtualButton::Describe(TypeBuilder<VirtualButton>& t) {
 
 void VirtualButton::Awake() { ensureRect(*this); }
 
+void VirtualButton::Start() {
+    RectTransform* rt = GetComponent<RectTransform>();
+    Image* img = plainImage(*this, {1, 1, 1, 0.4f});
+    if (!img) return;
+    const Rect r = rt->rect();
+    const float lo = std::min(r.width, r.height), hi = std::max(r.width, r.height);
+    if (hi <= lo * 1.15f) {
+        dress(*img, "sprites/circle", spritePixels(*rt));
+        return;
+    }
+    // A wide button: a rounded box cut in nine, so its corners keep their shape at any size.
+    const float corner = std::ceil(std::clamp(lo * 0.25f, 4.0f, 32.0f));
+    img->sprite = NamedSprite("sprites/rounded_box", {{"size", static_cast<int>(corner) * 2 + 8}, {"radius", corner}});
+    if (!img->sprite) return;
+    img->type = ImageType::Sliced;
+    const float border = corner + 1;
+    img->border = {border, border, border, border};
+}
+
 void VirtualButton::OnPointerDown(const PointerEventData&) {
     if (held_) return;
     held_ = true;
@@ -98,6 +169,10 @@ void VirtualButton::release() {
 void SwipePad::Describe(TypeBuilder<SwipePad>&) {}
 
 void SwipePad::Awake() { ensureRect(*this); }
+
+void SwipePad::Start() {
+    if (!hasGraphicBelow(gameObject())) gameObject().AddComponent<Image>()->color = Color::clear();
+}
 
 void SwipePad::OnDrag(const PointerEventData& e) {
     if (auto& hook = Input::swipeHook()) hook();

@@ -1,6 +1,8 @@
 #pragma once
 // On-screen controls: UI elements that feed the input layer's on-screen source, so game code reads
-// them through the same names as keys, mice and game controllers.
+// them through the same names as keys, mice and game controllers. A control whose data gives it no
+// look gets a round one from the named sprites ("sprites/stick_base", "sprites/stick_knob",
+// "sprites/circle", "sprites/rounded_box") when those are registered.
 #include <string>
 
 #include "platform/input/input.h"
@@ -21,6 +23,8 @@ public:
 
     Vector2 value() const { return value_; }
     void Awake() override;
+    /// No graphic, or an image without a sprite: the round base; no handle: a knob child.
+    void Start() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& e) override { track(e); }
     void OnDrag(const PointerEventData& e) override { track(e); }
@@ -42,6 +46,8 @@ public:
 
     bool held() const { return held_; }
     void Awake() override;
+    /// No graphic, or an image without a sprite: a disc on a square rect, else a rounded box.
+    void Start() override;
     void OnDisable() override { release(); }
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerUp(const PointerEventData&) override { release(); }
@@ -57,6 +63,8 @@ private:
 class SwipePad : public Component, public PointerHandler {
 public:
     void Awake() override;
+    /// No graphic: an invisible one, so the area takes pointer events.
+    void Start() override;
     void OnDrag(const PointerEventData& e) override;
     static void Describe(TypeBuilder<SwipePad>& t);
 };
