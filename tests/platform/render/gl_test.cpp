@@ -6,7 +6,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/render/draw2d.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_module.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screenshot.h"
@@ -207,4 +209,133 @@ TEST_F(GlScene, a_screenshot_is_a_png_of_the_frame) {
     ASSERT_TRUE(module->SaveScreenshot(file.string()));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     if (const char* keep = std::getenv("OSTRAK_KEEP_SCREENSHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(GlScene, point_and_spot_lights_add_light_within_their_reach) {
+    platform::Scene& s = engine.scene();
+    platform::GameObject* look = s.CreateGameObject("Look");
+    auto* rs = look->AddComponent<platform::RenderSettings>();
+    rs->fog = false;
+    rs->ambientSkyColor = rs->ambientGroundColor = {0.1f, 0.1f, 0.1f, 1};
+    platform::GameObject* ground = s.CreateGameObject("Ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->transform().setLocalScale({40, 1, 40});
+    render_test::AddMesh(*ground, render_test::Cube(), std::make_shared<platform::Material>());
+    camera = render_test::AddCamera(s, {0, 12, -0.01f}, {0, 0, 0});  // straight down
+    Frame();
+    Pixel darkNear = At({-3, 0, 0}), darkFar = At({8, 0, 0});
+    platform::GameObject* bulb = s.CreateGameObject("Flash");
+    bulb->transform().setPosition({-3, 1, 0});
+    auto* point = bulb->AddComponent<platform::Light>();
+    point->range = 4;
+    point->intensity = 2;
+    Frame();
+    EXPECT_GT(At({-3, 0, 0}).luminance(), darkNear.luminance() + 60);
+    EXPECT_NEAR(At({8, 0, 0}).luminance(), darkFar.luminance(), 2);  // beyond its range
+    point->setEnabled(false);
+    Frame();
+    EXPECT_NEAR(At({-3, 0, 0}).luminance(), darkNear.luminance(), 2);
+    platform::GameObject* lamp = s.CreateGameObject("Lamp");
+    lamp->transform().setPosition({4, 3, 0});
+    lamp->transform().LookAt(Vector3{4, 0, 0});
+    auto* spot = lamp->AddComponent<platform::Light>();
+    spot->type = platform::LightType::Spot;
+    spot->range = 10;
+    spot->spotAngle = 40;
+    spot->intensity = 2;
+    Frame();
+    EXPECT_GT(At({4, 0, 0}).luminance(), darkFar.luminance() + 60);  // in the cone
+    EXPECT_NEAR(At({8, 0, 0}).luminance(), darkFar.luminance(), 2);  // outside it
+}
+
+TEST_F(GlScene, particles_show_as_billboards_blended_as_asked) {
+    camera = render_test::AddCamera(engine.scene(), {0, 0, -5}, {0, 0, 0});
+    camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+    platform::GameObject* go = engine.scene().CreateGameObject("Puff");
+    auto* ps = go->AddComponent<platform::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0;
+    ps->startSize = 2;
+    ps->startLifetime = 10;
+    ps->shape = platform::ParticleShape::Point;
+    ps->startColor = {1, 0, 0, 0.5f};
+    ps->endColor = {1, 1, 1, 1};
+    struct Case {
+        platform::ParticleBlend blend;
+        int red;  // at the centre of the spot, whose texture there is about 0.95 opaque
+    };
+    // Additive: 0.2 + 0.5 × 0.95; alpha: mix(0.2, 1, 0.5 × 0.95).
+    const Case cases[] = {{platform::ParticleBlend::Additive, 172}, {platform::ParticleBlend::Alpha, 148}};
+    for (const Case& c : cases) {
+        ps->Clear();
+        ps->blend = c.blend;
+        ps->Emit(1);
+        Frame();
+        Pixel centre = At({0, 0, 0});
+        EXPECT_NEAR(centre.r, c.red, 5);
+        EXPECT_NEAR(centre.g, c.blend == platform::ParticleBlend::Additive ? 51 : 27, 4);
+        Pixel outside = At({1.5f, 0, 0});  // past the billboard's half size
+        EXPECT_NEAR(outside.r, 51, 1);
+    }
+}
+
+TEST_F(GlScene, sprite_materials_blend_over_what_is_behind_and_show_both_faces) {
+    camera = render_test::AddCamera(engine.scene(), {0, 0, -5}, {0, 0, 0});
+    camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 1, 1};
+    auto glass = std::make_shared<platform::Material>(*platform::Shader::Find("Sprites/Default"), Color{1, 1, 1, 0.5f});
+    platform::GameObject* pane = engine.scene().CreateGameObject("Pane");
+    pane->transform().setLocalScale({2, 2, 0.01f});
+    render_test::AddMesh(*pane, render_test::Cube(), glass);
+    Frame();
+    Pixel p = At({0, 0, 0});
+    EXPECT_NEAR(p.r, 191, 4);  // two faces of half alpha: 1 - 0.5 * 0.5 of white over blue
+    EXPECT_NEAR(p.b, 255, 1);
+}
+
+TEST_F(GlScene, the_overlay_shows_frame_figures_and_collider_outlines) {
+    camera = render_test::AddCamera(engine.scene(), {0, 2, -6}, {0, 0, 0});
+    camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    platform::GameObject* crate = engine.scene().CreateGameObject("Crate");
+    crate->AddComponent<platform::BoxCollider>()->setSize({2, 2, 2});
+    module->setOverlay(true);
+    Frame();
+    Frame();
+    auto lit = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += AtPixel(x, y).luminance() > 60;
+        return n;
+    };
+    EXPECT_GT(lit(0, kHeight - 50, kWidth / 2, kHeight), 50);  // text in the top-left corner
+    // An outline around the collider, nothing inside it.
+    Vector3 corner = camera->WorldToScreenPoint({-1, -1, -1});
+    Vector3 centre = camera->WorldToScreenPoint({0, 0, -1});
+    int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    EXPECT_EQ(lit(cx - 3, cy - 3, cx + 3, cy + 3), 0);
+    int kx = static_cast<int>(corner.x), ky = static_cast<int>(corner.y);
+    EXPECT_GT(lit(kx - 2, ky - 2, kx + 3, ky + 3), 0);
+    module->setOverlay(false);
+    Frame();
+    EXPECT_EQ(lit(0, kHeight - 50, kWidth / 2, kHeight), 0);
+}
+
+TEST_F(GlScene, vertices_written_between_frames_show_in_the_next_one) {
+    camera = render_test::AddCamera(engine.scene(), {0, 0, -5}, {0, 0, 0});
+    camera->clearFlags = platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    platform::GameObject* go = engine.scene().CreateGameObject("Belt");
+    render_test::AddMesh(*go, render_test::Cube(), std::make_shared<platform::Material>(*platform::Shader::Find("Unlit"), Color::white()));
+    platform::Mesh* mesh = go->GetComponent<platform::MeshFilter>()->mesh();
+    std::vector<Vector3> authored = mesh->vertices();
+    for (float shift : {0.0f, 1.5f, -1.5f}) {
+        std::vector<Vector3> v = authored;
+        for (Vector3& p : v) p.x += shift;
+        mesh->setVertices(v);
+        Frame();
+        EXPECT_EQ(At({shift, 0, -0.5f}).r, 255) << shift;
+        EXPECT_EQ(At({shift + 1.2f, 0, -0.5f}).r, 0) << shift;
+    }
 }
