@@ -66,6 +66,22 @@ nlohmann::json parseAssetJson(const std::vector<unsigned char>& bytes, LoadConte
     return doc;
 }
 
+// Null, an asset file holding the description, or the description itself.
+template <class T>
+void readShared(const nlohmann::json& j, std::shared_ptr<T>& out, LoadContext& ctx, const std::string& expected,
+                std::shared_ptr<T> (*fromJson)(const nlohmann::json&, LoadContext&, const std::string&)) {
+    out.reset();
+    if (j.is_null()) return;
+    if (j.is_object() && j.contains("asset")) {
+        readAsset(j, out, ctx, expected, [fromJson](const std::string& file, const std::vector<unsigned char>& bytes, LoadContext& c) {
+            nlohmann::json doc = parseAssetJson(bytes, c);
+            return doc.is_object() ? fromJson(doc, c, file) : nullptr;
+        });
+        return;
+    }
+    out = fromJson(j, ctx, "");
+}
+
 template <class G>
 std::string generatorError(const char* kind, const std::string& name, const std::vector<std::string>& known) {
     std::string s = std::string("a ") + kind + " generator name (\"" + name + "\" is unknown; known:";
@@ -161,16 +177,7 @@ std::string FieldCodec<std::shared_ptr<Mesh>>::expected() {
 }
 
 void FieldCodec<std::shared_ptr<Mesh>>::read(const nlohmann::json& j, std::shared_ptr<Mesh>& out, LoadContext& ctx) {
-    out.reset();
-    if (j.is_null()) return;
-    if (j.is_object() && j.contains("asset")) {
-        readAsset(j, out, ctx, expected(), [](const std::string& file, const std::vector<unsigned char>& bytes, LoadContext& c) {
-            nlohmann::json doc = parseAssetJson(bytes, c);
-            return doc.is_object() ? meshFromJson(doc, c, file) : nullptr;
-        });
-        return;
-    }
-    out = meshFromJson(j, ctx, "");
+    readShared(j, out, ctx, expected(), meshFromJson);
 }
 
 std::string FieldCodec<std::shared_ptr<Texture>>::expected() {
@@ -178,16 +185,7 @@ std::string FieldCodec<std::shared_ptr<Texture>>::expected() {
 }
 
 void FieldCodec<std::shared_ptr<Texture>>::read(const nlohmann::json& j, std::shared_ptr<Texture>& out, LoadContext& ctx) {
-    out.reset();
-    if (j.is_null()) return;
-    if (j.is_object() && j.contains("asset")) {
-        readAsset(j, out, ctx, expected(), [](const std::string& file, const std::vector<unsigned char>& bytes, LoadContext& c) {
-            nlohmann::json doc = parseAssetJson(bytes, c);
-            return doc.is_object() ? textureFromJson(doc, c, file) : nullptr;
-        });
-        return;
-    }
-    out = textureFromJson(j, ctx, "");
+    readShared(j, out, ctx, expected(), textureFromJson);
 }
 
 std::string FieldCodec<std::shared_ptr<Material>>::expected() {
@@ -235,16 +233,7 @@ std::shared_ptr<Material> materialFromJson(const nlohmann::json& j, LoadContext&
 }  // namespace
 
 void FieldCodec<std::shared_ptr<Material>>::read(const nlohmann::json& j, std::shared_ptr<Material>& out, LoadContext& ctx) {
-    out.reset();
-    if (j.is_null()) return;
-    if (j.is_object() && j.contains("asset")) {
-        readAsset(j, out, ctx, expected(), [](const std::string& file, const std::vector<unsigned char>& bytes, LoadContext& c) {
-            nlohmann::json doc = parseAssetJson(bytes, c);
-            return doc.is_object() ? materialFromJson(doc, c, file) : nullptr;
-        });
-        return;
-    }
-    out = materialFromJson(j, ctx, "");
+    readShared(j, out, ctx, expected(), materialFromJson);
 }
 
 }  // namespace platform

@@ -29,42 +29,28 @@ void RenderWorld::Rescan() {
     }
 }
 
-void RenderWorld::Add(Camera& c) {
-    if (c.registeredIn_ == this) return;
-    c.registeredIn_ = this;
-    // Kept in creation order: "the first tagged camera" depends on it.
-    auto at = std::upper_bound(cameras_.begin(), cameras_.end(), c.instanceId(), [](uint64_t id, const Ref<Camera>& r) {
-        return r && id < r->instanceId();
-    });
-    cameras_.insert(at, Ref<Camera>(&c));
+namespace {
+// Once per world: a component may be woken here and found again by a rescan.
+template <class T>
+void addOnce(std::vector<Ref<T>>& list, T& item, const void*& registeredIn, const void* world, bool creationOrder) {
+    if (registeredIn == world) return;
+    registeredIn = world;
+    if (!creationOrder) {
+        list.emplace_back(&item);
+        return;
+    }
+    // "The first camera" and "the first directional light" mean the first made.
+    auto at = std::upper_bound(list.begin(), list.end(), item.instanceId(),
+                               [](uint64_t id, const Ref<T>& r) { return r && id < r->instanceId(); });
+    list.insert(at, Ref<T>(&item));
 }
+}  // namespace
 
-void RenderWorld::Add(Renderer& r) {
-    if (r.registeredIn_ == this) return;
-    r.registeredIn_ = this;
-    renderers_.emplace_back(&r);
-}
-
-void RenderWorld::Add(Light& l) {
-    if (l.registeredIn_ == this) return;
-    l.registeredIn_ = this;
-    auto at = std::upper_bound(lights_.begin(), lights_.end(), l.instanceId(), [](uint64_t id, const Ref<Light>& r) {
-        return r && id < r->instanceId();
-    });
-    lights_.insert(at, Ref<Light>(&l));
-}
-
-void RenderWorld::Add(ParticleSystem& p) {
-    if (p.registeredIn_ == this) return;
-    p.registeredIn_ = this;
-    particles_.emplace_back(&p);
-}
-
-void RenderWorld::Add(RenderSettings& s) {
-    if (s.registeredIn_ == this) return;
-    s.registeredIn_ = this;
-    settings_.emplace_back(&s);
-}
+void RenderWorld::Add(Camera& c) { addOnce(cameras_, c, c.registeredIn_, this, true); }
+void RenderWorld::Add(Renderer& r) { addOnce(renderers_, r, r.registeredIn_, this, false); }
+void RenderWorld::Add(Light& l) { addOnce(lights_, l, l.registeredIn_, this, true); }
+void RenderWorld::Add(ParticleSystem& p) { addOnce(particles_, p, p.registeredIn_, this, false); }
+void RenderWorld::Add(RenderSettings& s) { addOnce(settings_, s, s.registeredIn_, this, false); }
 
 const std::vector<Ref<Camera>>& RenderWorld::cameras() {
     compact(cameras_);
