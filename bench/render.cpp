@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/visibility.h"
+#include "platform/core/registry.h"
 #include "platform/data/loader.h"
 #include "platform/render/asset_generators.h"
 
@@ -94,6 +96,32 @@ void StandInGenerators() {
             });
 }
 
+// The scene file without the components of layers this program does not link (user interface, audio).
+nlohmann::json RenderablePart(nlohmann::json j) {
+    if (j.is_object()) {
+        if (auto c = j.find("components"); c != j.end() && c->is_array()) {
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& comp : *c)
+                if (comp.is_object() && comp.contains("type") && comp["type"].is_string() &&
+                    TypeRegistry::Find(comp["type"].get<std::string>()))
+                    kept.push_back(comp);
+            *c = kept;
+        }
+        for (auto& [k, v] : j.items())
+            if (k == "objects" || k == "children") v = RenderablePart(v);
+    } else if (j.is_array()) {
+        for (auto& e : j) e = RenderablePart(e);
+    }
+    return j;
+}
+
+bool LoadSandbox(Scene& scene) {
+    std::ifstream in(AssetFile("scenes/Sandbox"));
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return false;
+    return LoadSceneText(RenderablePart(doc).dump(), "Sandbox (render part)", scene);
+}
+
 void SandboxOffscreen(benchmark::State& state) {
     StandInGenerators();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -114,7 +142,7 @@ void SandboxOffscreen(benchmark::State& state) {
     eo.mute = true;
     Engine engine(eo);
     RenderModule* render = RenderModule::Of(engine);
-    if (!render->UseGl(1280, 720, &error) || !LoadSceneFile(AssetFile("scenes/Sandbox"), engine.scene())) {
+    if (!render->UseGl(1280, 720, &error) || !LoadSandbox(engine.scene())) {
         state.SkipWithError(("Sandbox cannot be drawn: " + error).c_str());
         return;
     }
