@@ -62,7 +62,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.base<Graphic>();
     t.field("sprite", &Image::sprite);
     t.field("border", &Image::border);
-    t.field("type", &Image::type);
+    t.field("imageType", &Image::type);  // "type" names the component in data files
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillClockwise", &Image::fillClockwise);

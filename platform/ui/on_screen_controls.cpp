@@ -118,9 +118,11 @@ void VirtualStick::write(Vector2 v) {
     if (!horizontalAxis.empty()) s.SetAxis(horizontalAxis, v.x, InputSource::Virtual);
     if (!verticalAxis.empty()) s.SetAxis(verticalAxis, v.y, InputSource::Virtual);
     if (RectTransform* h = handle.get()) {
+        // The handle stays inside the stick's rect at full deflection, whatever the input radius.
         RectTransform* rt = GetComponent<RectTransform>();
-        float rad = radius > 0 ? radius : (rt ? std::min(rt->rect().width, rt->rect().height) * 0.5f : 0.0f);
-        h->anchoredPosition = v * rad;
+        const float half = rt ? std::min(rt->rect().width, rt->rect().height) * 0.5f : 0.0f;
+        const float travel = std::max(0.0f, half - std::min(h->rect().width, h->rect().height) * 0.5f);
+        h->anchoredPosition = v * travel;
     }
 }
 

@@ -19,7 +19,7 @@ public:
     std::string verticalAxis = "Vertical";
     float radius = 0;                  ///< canvas units of full deflection; 0: half the rect's smaller side
     float deadZone = 0.1f;             ///< magnitudes below this read exactly 0
-    Ref<RectTransform> handle;         ///< moved with the stick, optional
+    Ref<RectTransform> handle;         ///< moved with the stick (kept inside the rect), optional
 
     Vector2 value() const { return value_; }
     void Awake() override;

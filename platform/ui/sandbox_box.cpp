@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -26,6 +27,7 @@ void SandboxBox::Describe(TypeBuilder<SandboxBox>& t) {
     t.field("spin", &SandboxBox::spin);
     t.field("spinSpeed", &SandboxBox::spinSpeed);
     t.field("colors", &SandboxBox::colors);
+    t.field("colorNames", &SandboxBox::colorNames);
     t.field("status", &SandboxBox::status);
     t.message("SetSpeed", &SandboxBox::SetSpeed);
     t.message("SetSpin", &SandboxBox::SetSpin);
@@ -87,9 +89,11 @@ void SandboxBox::Update() {
 void SandboxBox::showStatus() {
     Text* t = status.get();
     if (!t) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "Speed %.1f m/s   Spin %s   Colour %d   Clicks %d", speed, spin ? "on" : "off",
-                  color_ + 1, clicks_);
+    const size_t i = static_cast<size_t>(color_);
+    const std::string colour = i < colorNames.size() ? colorNames[i] : std::to_string(color_ + 1);
+    char line[200];
+    std::snprintf(line, sizeof line, "Speed %.1f m/s   Spin %s   Colour %s   Clicks %d", speed, spin ? "on" : "off",
+                  colour.c_str(), clicks_);
     t->text = line;
 }
 

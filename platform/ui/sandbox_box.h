@@ -21,6 +21,7 @@ public:
     bool spin = false;            ///< turns about the vertical while on
     float spinSpeed = 90;         ///< deg/s
     std::vector<Color> colors;    ///< the colours the dropdown picks from
+    std::vector<std::string> colorNames;  ///< shown in the status, by the same index
     Ref<Text> status;             ///< shows speed, spin, colour and clicks; optional
 
     int clicks() const { return clicks_; }
