@@ -48,6 +48,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo
     raw->hooks_ = hooks;
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);
+    if (scene_->staging()) scene_->noteBatched(*this);  // woken when the batch closes
     if (scene_->runsHooks() && !scene_->staging() && activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();

@@ -89,6 +89,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
+    bool batched_ = false;  // listed in the open batch of its scene
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -30,18 +30,25 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     roots_.push_back(raw);
     if (parent) raw->transform().SetParent(parent, false);
     raw->refreshActiveInHierarchy();
-    if (staging()) batchMade_.push_back(raw);
+    if (staging()) noteBatched(*raw);
     bumpStructure();
     return raw;
+}
+
+void Scene::noteBatched(GameObject& go) {
+    if (go.batched_) return;
+    go.batched_ = true;
+    batchMade_.push_back(&go);
 }
 
 Scene::Batch::Batch(Scene& s) : s_(s) { ++s_.batchDepth_; }
 
 Scene::Batch::~Batch() {
     if (--s_.batchDepth_ > 0) return;
-    if (!s_.runsHooks_) { s_.batchMade_.clear(); return; }
     std::vector<GameObject*> made;
     made.swap(s_.batchMade_);
+    for (GameObject* go : made) go->batched_ = false;
+    if (!s_.runsHooks_) return;
     // Every object of the batch exists before the first Awake; awakes first, then enables.
     std::vector<Component*> toAwake;
     for (GameObject* go : made) {
@@ -92,7 +99,7 @@ void Scene::activateSubtree(GameObject& root) {
             while (!stack.empty()) {
                 GameObject* g = stack.back();
                 stack.pop_back();
-                batchMade_.push_back(g);
+                noteBatched(*g);
                 for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
             }
         }

@@ -42,6 +42,8 @@ public:
         Scene& s_;
     };
     bool staging() const { return batchDepth_ > 0; }
+    /// An object touched inside the open batch (made, activated or given a component) is woken at its close.
+    void noteBatched(GameObject& go);
 
     const std::vector<GameObject*>& roots() const { return roots_; }
 

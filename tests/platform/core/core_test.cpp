@@ -335,3 +335,16 @@ TEST_F(CoreTest, every_object_of_an_instantiated_tree_exists_before_the_first_aw
     EXPECT_NE(copy->transform().Find("K"), nullptr);
     EXPECT_EQ(scene().FindObjectsOfType<Probe>().size(), 2u);
 }
+
+TEST_F(CoreTest, a_component_added_inside_a_batch_to_an_older_object_wakes_when_the_batch_closes) {
+    GameObject* old = make("Old");
+    Probe* p = nullptr;
+    {
+        Scene::Batch batch(scene());
+        p = old->AddComponent<Probe>();
+        EXPECT_EQ(p->awakes, 0);
+    }
+    EXPECT_EQ(p->awakes, 1);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(p->starts, 1);
+}
