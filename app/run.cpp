@@ -14,10 +14,7 @@
 #include "app/window.h"
 #define OSTRAK_HAS_WINDOW 1
 #endif
-#if __has_include("platform/input/input_script.h")
-#include "platform/input/input_script.h"
-#define OSTRAK_HAS_INPUT_SCRIPT 1
-#endif
+#include "platform/input/input_module.h"
 
 namespace app {
 
@@ -104,22 +101,7 @@ int Run(const Options& o) {
         if (!platform::SceneManager::LoadNow(scene)) {
             code = 1;
         } else {
-#ifdef OSTRAK_HAS_INPUT_SCRIPT
-            std::unique_ptr<platform::InputScriptPlayer> player;
-            if (!o.inputScript.empty()) {
-                std::string error;
-                auto script = platform::InputScript::LoadFile(o.inputScript, error);
-                if (!script) {
-                    std::fprintf(stderr, "%s\n", error.c_str());
-                    code = 1;
-                } else {
-                    player = std::make_unique<platform::InputScriptPlayer>(std::move(*script));
-                    player->Attach(engine);
-                }
-            }
-#else
-            if (!o.inputScript.empty()) platform::Log::Warning("input scripts are not supported by this build");
-#endif
+            if (!o.inputScript.empty() && !platform::PlayInputScript(engine, o.inputScript)) code = 1;
             if (code == 0) {
                 if (trace) engine.AddObserver(trace.get());
                 if (o.headless) {
