@@ -10,10 +10,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/store.h"
-#if __has_include("app/window.h")
 #include "app/window.h"
-#define OSTRAK_HAS_WINDOW 1
-#endif
 #include "platform/input/input_module.h"
 
 namespace app {
@@ -111,7 +108,6 @@ int Run(const Options& o) {
                         t += o.frameDt;
                     }
                 } else {
-#ifdef OSTRAK_HAS_WINDOW
                     WindowRunOptions w;
                     w.width = eo.width;
                     w.height = eo.height;
@@ -120,10 +116,6 @@ int Run(const Options& o) {
                     w.screenshotAt = o.screenshotAt;
                     w.secondsLimit = o.seconds;
                     code = RunWindowed(engine, w);
-#else
-                    std::fprintf(stderr, "ostrak: this build has no window; run with --headless\n");
-                    code = 2;
-#endif
                 }
                 if (trace) engine.RemoveObserver(trace.get());
             }
