@@ -1,5 +1,7 @@
 #include "kit/input/Aiming_Control_Input_CS.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/DorLevelSelectionManager.h"
 #include "game/Mission_Hints.h"
 #include "kit/battle/ID_Settings_CS.h"
@@ -8,6 +10,8 @@
 #include "kit/weapons/Bullet_Generator_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
@@ -63,6 +67,35 @@ void setMode(Aiming_Control_CS& aiming, int mode) {
 }
 
 int toggledMode(int mode) { return mode == Aiming_Control_CS::Mode_Free ? Aiming_Control_CS::Mode_Home : Aiming_Control_CS::Mode_Free; }
+
+nlohmann::json vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+/// What the player's aiming input commands, and where each muzzle points, for headless runs.
+void reportAimInput(nlohmann::json& frame) {
+    platform::Scene* scene = platform::Scene::active();
+    if (!scene) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (Aiming_Control_CS* aiming : scene->FindObjectsOfType<Aiming_Control_CS>()) {
+        const Aiming_Control_Input_00_Base_CS* adapter = aiming->inputScript.get();
+        if (!aiming->Is_Selected || !adapter) continue;
+        nlohmann::json muzzles = nlohmann::json::array();
+        for (Bullet_Generator_CS* g : aiming->GetComponentsInChildren<Bullet_Generator_CS>())
+            muzzles.push_back({{"position", vec(g->transform().position())}, {"forward", vec(g->transform().forward())},
+                               {"shell", g->bulletType}});
+        list.push_back({{"tank", aiming->transform().root().gameObject().name()},
+                        {"adapter", adapter->typeInfo() ? adapter->typeInfo()->name : std::string()},
+                        {"Adjust_Angle", vec(aiming->Adjust_Angle)},
+                        {"Turret_Turn_Rate", aiming->Turret_Turn_Rate},
+                        {"Cannon_Turn_Rate", aiming->Cannon_Turn_Rate},
+                        {"muzzles", std::move(muzzles)}});
+    }
+    frame["aim_input"] = std::move(list);
+}
+
+const bool reporterAdded = [] {
+    platform::Trace::AddReporter("aim_input", reportAimInput);
+    return true;
+}();
 }  // namespace
 
 // ---- types 0 and 1 ----
