@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -27,6 +28,18 @@ RectTransform* addRect(GameObject& go, Vector2 anchorMin, Vector2 anchorMax, Vec
     rt->anchoredPosition = pos;
     rt->sizeDelta = size;
     return rt;
+}
+
+// The list and its rows take the dropdown's own sprite, so they share its shape.
+Image* addLook(GameObject& go, const Image* like, const Color& color) {
+    auto* img = go.AddComponent<Image>();
+    img->color = color;
+    if (like && like->sprite) {
+        img->sprite = like->sprite;
+        img->type = like->type;
+        img->border = like->border;
+    }
+    return img;
 }
 
 void hideAndDestroy(Ref<GameObject>& r) {
@@ -117,16 +130,21 @@ void Dropdown::Show() {
     const int n = static_cast<int>(options.size());
     GameObject* list = scene.CreateGameObject("Dropdown List", root);
     addRect(*list, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, topLeft, {width, rowH * static_cast<float>(n)});
-    list->AddComponent<Image>()->color = listColor;
+    const Image* look = GetComponent<Image>();
+    addLook(*list, look, listColor);
     list_ = Ref<GameObject>(list);
 
     for (int i = 0; i < n; ++i) {
         GameObject* item = scene.CreateGameObject("Item " + std::to_string(i) + ": " + options[static_cast<size_t>(i)], &list->transform());
         addRect(*item, {0, 1}, {1, 1}, {0.5f, 1}, {0, -rowH * static_cast<float>(i)}, {-2, rowH - 2});
-        item->AddComponent<Image>()->color = i == value() ? selectedItemColor : itemColor;
+        const Color rowColor = i == value() ? selectedItemColor : itemColor;
+        Image* row = addLook(*item, look, rowColor);
         auto* di = item->AddComponent<DropdownItem>();
         di->owner = Ref<Dropdown>(this);
         di->index = i;
+        di->image = Ref<Image>(row);
+        di->normalColor = rowColor;
+        di->hoverColor = Color::Lerp(rowColor, Color::white(), 0.18f);
         GameObject* label = scene.CreateGameObject("Label", &item->transform());
         addRect(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-12, 0});
         auto* text = label->AddComponent<Text>();
@@ -140,6 +158,14 @@ void Dropdown::Show() {
 void Dropdown::Hide() {
     hideAndDestroy(list_);
     hideAndDestroy(blocker_);
+}
+
+void DropdownItem::OnPointerEnter(const PointerEventData&) {
+    if (Image* img = image.get()) img->color = hoverColor;
+}
+
+void DropdownItem::OnPointerExit(const PointerEventData&) {
+    if (Image* img = image.get()) img->color = normalColor;
 }
 
 void DropdownItem::OnPointerClick(const PointerEventData&) {

@@ -45,11 +45,15 @@ private:
     Ref<GameObject> list_, blocker_;
 };
 
-/// A row of an open dropdown list.
+/// A row of an open dropdown list; lighter while the pointer is over it.
 class DropdownItem : public Component, public PointerHandler {
 public:
     Ref<Dropdown> owner;
     int index = 0;
+    Ref<Image> image;
+    Color normalColor, hoverColor;
+    void OnPointerEnter(const PointerEventData&) override;
+    void OnPointerExit(const PointerEventData&) override;
     void OnPointerClick(const PointerEventData&) override;
 };
 

@@ -179,6 +179,16 @@ TEST_F(Widgets, a_dropdown_opens_over_everything_and_a_row_click_picks_it) {
     EXPECT_EQ(caption->GetComponent<Text>()->text, "Easy");
     click({640, 360});
     ASSERT_TRUE(dd->expanded());
+    auto rowColor = [&](int i) {
+        return dd->listObject()->transform().children()[static_cast<size_t>(i)]->gameObject().GetComponent<Image>()->color;
+    };
+    const Color resting = rowColor(1);
+    pointer({640, 340 - 40 - 20});  // over the second row
+    frame();
+    EXPECT_GT(rowColor(1).r, resting.r) << "the row under the pointer lightens";
+    pointer({640, 340 - 40 * 2 - 20});
+    frame();
+    EXPECT_EQ(rowColor(1), resting) << "and darkens again when the pointer leaves";
     click({640, 340 - 40 * 2 - 20});  // the third row: rows of 40 hang below the dropdown's bottom edge at 340
     EXPECT_FALSE(dd->expanded());
     EXPECT_EQ(dd->value(), 2);
