@@ -70,6 +70,8 @@ TEST_F(SandboxBoxes, the_widget_receivers_set_speed_spin_and_colour_and_count_cl
 
 /// A game controller made with SDL's virtual joystick API, read through SDL's own event path.
 TEST_F(SandboxBoxes, a_virtual_game_controller_moves_the_box) {
+    // Another test's hidden window may exist, and it has no focus: SDL would drop the pad's events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "SDL cannot start: " << SDL_GetError();
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) {
