@@ -66,12 +66,22 @@ Image checkMark(int size) {
     return sp::rasterise(size, size, [&](Vector2 p) { return sp::sd_polyline(p, points, 0.075f * s); });
 }
 
+// UI sprites never need more; a larger request in a data file would only stall the load.
+constexpr int kMaxSpritePixels = 1024;
+
+int spritePixels(const nlohmann::json& j, const char* what, const char* key, int fallback) {
+    const int n = ParamInt(j, what, key, fallback);
+    if (n > kMaxSpritePixels)
+        throw std::invalid_argument(std::string(what) + ": " + key + " must be at most " + std::to_string(kMaxSpritePixels) + " pixels");
+    return n;
+}
+
 using ImageMaker = std::function<Image(const nlohmann::json&, int size)>;
 
 void addSprite(const char* name, int defaultSize, ImageMaker make) {
     AssetGenerators::AddTexture(std::string("sprites/") + name, [name, defaultSize, make](const nlohmann::json& j) {
         return cached(j, [&] {
-            const int size = ParamInt(j, name, "size", defaultSize);
+            const int size = spritePixels(j, name, "size", defaultSize);
             return spriteTexture(make(j, size), j, name);
         });
     });
@@ -81,7 +91,7 @@ const bool registered = [] {
     addSprite("circle", 128, [](const nlohmann::json&, int n) { return sp::circle(n); });
     addSprite("ring", 128, [](const nlohmann::json& j, int n) { return sp::ring(n, ParamFloat(j, "ring", "thickness", n * 0.08f)); });
     addSprite("rounded_box", 64, [](const nlohmann::json& j, int n) {
-        const int w = ParamInt(j, "rounded_box", "width", n), h = ParamInt(j, "rounded_box", "height", n);
+        const int w = spritePixels(j, "rounded_box", "width", n), h = spritePixels(j, "rounded_box", "height", n);
         return sp::rounded_box(w, h, ParamFloat(j, "rounded_box", "radius", std::min(w, h) * 0.25f),
                                ParamFloat(j, "rounded_box", "border", 0));
     });

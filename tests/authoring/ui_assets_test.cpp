@@ -94,6 +94,8 @@ TEST_F(SpriteScenes, bad_sprite_parameters_are_load_errors_naming_file_and_place
     struct Case { const char* sprite; const char* fragment; };
     const Case cases[] = {
         {R"({"generate": "sprites/circle", "size": 2})", "size"},
+        {R"({"generate": "sprites/coin", "size": 4000})", "at most 1024"},
+        {R"({"generate": "sprites/rounded_box", "width": 20000})", "width"},
         {R"({"generate": "sprites/ring", "thickness": "thick"})", "thickness"},
         {R"({"generate": "sprites/gear_step", "step": 9})", "step"},
         {R"({"generate": "sprites/circle", "filter": "blurry"})", "filter"},
