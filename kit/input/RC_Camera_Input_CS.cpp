@@ -58,54 +58,47 @@ void RC_Camera_Input_01_Mouse_CS::Get_Input() {
     }
 }
 
-bool RC_Camera_Input_02_For_Single_Stick_Drive_CS::Toggle_Pushed() {
+RC_Camera_CS* RC_Camera_Input_02_For_Single_Stick_Drive_CS::Switched_Camera() {
+    RC_Camera_CS* rc = rcCameraScript.get();
+    if (!rc) return nullptr;
     const float pad = Input::GetAxis("Vertical3");
     if (pad == 0.0f) dPadPressed = false;
-    if (dPadPressed || !(pad < 0.0f)) return false;
-    dPadPressed = true;
-    return true;
+    if (!dPadPressed && pad < 0.0f) {
+        dPadPressed = true;
+        rc->Is_Enabled = !rc->Is_Enabled;
+    }
+    return rc->Is_Enabled ? rc : nullptr;
+}
+
+void RC_Camera_Input_02_For_Single_Stick_Drive_CS::Turn(RC_Camera_CS& rc, float horizontal, float vertical) {
+    multiplier = Multiplier(0.01f, 1.0f);
+    rc.Horizontal_Input = horizontal * multiplier;
+    rc.Vertical_Input = vertical * multiplier;
+    rc.Is_Turning = rc.Horizontal_Input != 0.0f || rc.Vertical_Input != 0.0f;
 }
 
 void RC_Camera_Input_02_For_Single_Stick_Drive_CS::Get_Input() {
-    RC_Camera_CS* rc = rcCameraScript.get();
+    RC_Camera_CS* rc = Switched_Camera();
     if (!rc) return;
-    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
-    if (!rc->Is_Enabled) return;
     rc->Zoom_Input = triggerZoom();
-    if (Input::GetButton("Bumper L")) {
-        rc->Is_Turning = false;  // the turn inputs keep their values
-        return;
-    }
-    multiplier = Multiplier(0.01f, 1.0f);
-    rc->Horizontal_Input = signedSquare(Input::GetAxis("Horizontal2")) * multiplier;
-    rc->Vertical_Input = signedSquare(Input::GetAxis("Vertical2")) * multiplier;
-    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+    if (Input::GetButton("Bumper L")) rc->Is_Turning = false;  // the turn inputs keep their values
+    else Turn(*rc, signedSquare(Input::GetAxis("Horizontal2")), signedSquare(Input::GetAxis("Vertical2")));
 }
 
 void RC_Camera_Input_03_For_Twin_Sticks_Drive_CS::Get_Input() {
-    RC_Camera_CS* rc = rcCameraScript.get();
+    RC_Camera_CS* rc = Switched_Camera();
     if (!rc) return;
-    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
-    if (!rc->Is_Enabled) return;
     rc->Zoom_Input = triggerZoom();
-    multiplier = Multiplier(0.01f, 1.0f);
-    rc->Horizontal_Input = Input::GetAxis("Horizontal") * multiplier;
-    rc->Vertical_Input = Input::GetButton("Bumper L") ? 0.0f : Input::GetAxis("Vertical2") * multiplier;
-    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+    Turn(*rc, Input::GetAxis("Horizontal"), Input::GetButton("Bumper L") ? 0.0f : Input::GetAxis("Vertical2"));
 }
 
 void RC_Camera_Input_04_For_Triggers_Drive_CS::Get_Input() {
-    RC_Camera_CS* rc = rcCameraScript.get();
+    RC_Camera_CS* rc = Switched_Camera();
     if (!rc) return;
-    if (Toggle_Pushed()) rc->Is_Enabled = !rc->Is_Enabled;
-    if (!rc->Is_Enabled) return;
     if (Input::GetButton("Jump")) rc->Zoom_Input = -0.05f;
     else if (Input::GetButton("Fire2")) rc->Zoom_Input = 0.05f;
     else rc->Zoom_Input = 0.0f;
-    multiplier = Multiplier(0.01f, 1.0f);
-    rc->Horizontal_Input = signedSquare(Input::GetAxis("Horizontal2")) * multiplier;
-    rc->Vertical_Input = signedSquare(Input::GetAxis("Vertical2")) * multiplier;
-    rc->Is_Turning = rc->Horizontal_Input != 0.0f || rc->Vertical_Input != 0.0f;
+    Turn(*rc, signedSquare(Input::GetAxis("Horizontal2")), signedSquare(Input::GetAxis("Vertical2")));
 }
 
 }  // namespace Varnak::Ostrak

@@ -36,8 +36,11 @@ public:
     void Get_Input() override;
 
 protected:
-    /// True on the frame "Vertical3" first goes below 0; re-armed when it reads exactly 0.
-    bool Toggle_Pushed();
+    /// Switches the view on the frame "Vertical3" first goes below 0 (re-armed when it reads exactly
+    /// 0); the remote camera while its view is on, else null.
+    RC_Camera_CS* Switched_Camera();
+    /// Writes the turn inputs at the stick sensitivity; turning while either is off centre.
+    void Turn(RC_Camera_CS& rc, float horizontal, float vertical);
     bool dPadPressed = false;  ///< the d-pad push was seen and not yet released
 };
 

@@ -7,6 +7,7 @@
 
 #include "game/DorLevelSelectionManager.h"
 #include "kit/cameras/Gun_Camera_CS.h"
+#include "kit/input/aim_test_support.h"
 #include "kit/input/control_test_support.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -42,20 +43,13 @@ const char* kScene = R"({"objects": [
 
 struct Sighted {
     explicit Sighted(int inputType, const std::function<void(Sighted&)>& beforeStart = {}) {
-        std::string text = kScene;
-        text.replace(text.find("@TYPE@"), 6, std::to_string(inputType));
+        const std::string text = ostrak_test::Filled(kScene, {{"@TYPE@", std::to_string(inputType)}});
         loaded = platform::LoadSceneText(text, "gun_camera.json", world.scene());
         if (loaded && beforeStart) beforeStart(*this);
         world.Frame();
     }
     ~Sighted() { DorLevelSelectionManager::isfreemode = false; }
-    GameObject* find(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* root = world.scene().Find(path.substr(0, slash));
-        if (!root || slash == std::string::npos) return root;
-        platform::Transform* t = root->transform().Find(path.substr(slash + 1));
-        return t ? &t->gameObject() : nullptr;
-    }
+    GameObject* find(const std::string& path) { return ostrak_test::FindPath(world.scene(), path); }
     Camera* rigCamera() { return find("Tank/MainBody/Rig/Camera")->GetComponent<Camera>(); }
     GameObject* sightObject() { return find("Tank/MainBody/Turret/Sight"); }
     Camera* sight() { return sightObject()->GetComponent<Camera>(); }

@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "kit/cameras/RC_Camera_CS.h"
+#include "kit/input/aim_test_support.h"
 #include "kit/input/control_test_support.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -43,21 +42,17 @@ const char* kRange = R"({"objects": [
     {"type": "RC_Camera_CS", "Position_Pack": {"ref": "RC_Positions"}}]}
 ]})";
 
-std::string filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
-    for (const auto& [key, value] : values)
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) text.replace(at, key.size(), value);
-    return text;
-}
+using ostrak_test::Filled;
 
 struct Spectated {
     explicit Spectated(int inputType, float fov = 40, bool withTank = true) {
-        loaded = platform::LoadSceneText(filled(kRange, {{"@TYPE@", std::to_string(inputType)}, {"@FOV@", std::to_string(fov)}}),
+        loaded = platform::LoadSceneText(Filled(kRange, {{"@TYPE@", std::to_string(inputType)}, {"@FOV@", std::to_string(fov)}}),
                                          "rc_range.json", world.scene());
         if (withTank) loaded = loaded && AddTank("Tank", "[0, 0, 0]");
         world.Frame();
     }
     bool AddTank(const std::string& name, const std::string& at) {
-        return platform::LoadSceneText(filled(kTank, {{"@NAME@", name}, {"@AT@", at}}), name + ".json", world.scene());
+        return platform::LoadSceneText(Filled(kTank, {{"@NAME@", name}, {"@AT@", at}}), name + ".json", world.scene());
     }
     Camera* remote() { return world.scene().Find("RC_Camera")->GetComponent<Camera>(); }
     RC_Camera_CS* rc() { return world.scene().Find("RC_Camera")->GetComponent<RC_Camera_CS>(); }

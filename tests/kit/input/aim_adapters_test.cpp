@@ -8,6 +8,7 @@
 #include "game/DorObjectiveHandler.h"
 #include "game/zoomSliderController.h"
 #include "kit/cameras/Gun_Camera_CS.h"
+#include "kit/input/aim_test_support.h"
 #include "kit/input/control_test_support.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
@@ -50,21 +51,13 @@ const char* kScene = R"({"objects": [
 struct Range {
     explicit Range(int inputType, bool freeMode = false, bool withSight = true) {
         DorLevelSelectionManager::isfreemode = freeMode;
-        std::string text = kScene;
-        text.replace(text.find("@TYPE@"), 6, std::to_string(inputType));
+        const std::string text = ostrak_test::Filled(kScene, {{"@TYPE@", std::to_string(inputType)}});
         loaded = platform::LoadSceneText(text, "aim_adapters.json", world.scene());
         if (loaded && !withSight) platform::DestroyImmediate(find("Tank/MainBody/Turret_Base/Cannon_Base/Sight"));
         world.Frame();
     }
     ~Range() { DorLevelSelectionManager::isfreemode = false; }
-    /// Inactive objects too: the path goes from an active root through its children.
-    GameObject* find(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* root = world.scene().Find(path.substr(0, slash));
-        if (!root || slash == std::string::npos) return root;
-        platform::Transform* t = root->transform().Find(path.substr(slash + 1));
-        return t ? &t->gameObject() : nullptr;
-    }
+    GameObject* find(const std::string& path) { return ostrak_test::FindPath(world.scene(), path); }
     Aiming_Control_CS& aiming() { return *find("Tank/MainBody")->GetComponent<Aiming_Control_CS>(); }
     Bullet_Generator_CS& muzzle(const char* name) {
         return *find("Tank/MainBody/Turret_Base/Cannon_Base/" + std::string(name))->GetComponent<Bullet_Generator_CS>();

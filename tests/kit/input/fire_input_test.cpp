@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/input/aim_test_support.h"
 #include "kit/input/control_test_support.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Cannon_Fire_CS.h"
@@ -31,13 +32,10 @@ const char* kScene = R"({"objects": [
 
 struct Gun {
     Gun(int inputType, bool onTurret = true, float viewYaw = 0) {
-        std::string text = kScene;
-        auto put = [&](const std::string& key, const std::string& value) {
-            for (size_t at = text.find(key); at != std::string::npos; at = text.find(key)) text.replace(at, key.size(), value);
-        };
-        put("@TYPE@", std::to_string(inputType));
-        put("@TURRET@", onTurret ? R"({"type": "Turret_Horizontal_CS", "Speed_Mag": 30})" : "");
-        put("@VIEW_YAW@", std::to_string(viewYaw));
+        const std::string text = ostrak_test::Filled(
+            kScene, {{"@TYPE@", std::to_string(inputType)},
+                     {"@TURRET@", onTurret ? R"({"type": "Turret_Horizontal_CS", "Speed_Mag": 30})" : ""},
+                     {"@VIEW_YAW@", std::to_string(viewYaw)}});
         loaded = platform::LoadSceneText(text, "fire_input.json", world.scene());
         world.Frame();
     }
