@@ -1,13 +1,17 @@
 #include "kit/effects/Fire_Timeline_CS.h"
 
+#include <cmath>
+#include <limits>
+
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "kit/weapons/Aiming_Control_CS.h"
+#include "kit/weapons/Bullet_Generator_CS.h"
 #include "kit/weapons/Cannon_Fire_CS.h"
-#include "kit/weapons/Cannon_Vertical_CS.h"
-#include "kit/weapons/Turret_Horizontal_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
 
 namespace Varnak::Ostrak {
 
@@ -19,21 +23,13 @@ const platform::Register<Fire_Timeline_CS> type("Fire_Timeline_CS", [](auto& t) 
     t.field("Lock_Time", &Fire_Timeline_CS::Lock_Time);
     t.field("First_Shot_Time", &Fire_Timeline_CS::First_Shot_Time);
     t.field("Max_Shots", &Fire_Timeline_CS::Max_Shots);
-    t.field("Max_Bearing_Error", &Fire_Timeline_CS::Max_Bearing_Error);
+    t.field("Max_Miss", &Fire_Timeline_CS::Max_Miss);
 });
 
-/// Degrees between the gun's line and the target, seen from above.
-float Bearing_Error(const platform::Transform& gun, const platform::Vector3& target) {
-    platform::Vector3 line = gun.forward(), to = target - gun.position();
-    line.y = 0.0f;
-    to.y = 0.0f;
-    if (line.sqrMagnitude() < 1e-8f || to.sqrMagnitude() < 1e-8f) return 0.0f;
-    return platform::Vector3::Angle(line, to);
-}
-
-bool destroyed(const platform::Transform* target) {
+bool destroyed(platform::Transform* target) {
     if (!target) return true;
-    const auto* centre = target->gameObject().GetComponentInParent<Damage_Control_Center_CS>();
+    // The aimed part may be any object of the target tank, not only one below its hull.
+    const auto* centre = target->root().gameObject().GetComponentInChildren<Damage_Control_Center_CS>();
     return centre && centre->isDead;
 }
 }  // namespace
@@ -70,15 +66,33 @@ void Fire_Timeline_CS::Update() {
         isDone = true;
         return;
     }
-    // Fire only when laid, so every shell flies at the target rather than where the gun happened to point;
-    // the turret's own readiness is too loose for that with a wide open-fire angle.
-    const auto* turret = gun->GetComponentInParent<Turret_Horizontal_CS>();
-    const auto* elevation = gun->GetComponent<Cannon_Vertical_CS>();
-    const bool ready = (!turret || turret->Is_Ready) && (!elevation || elevation->Is_Ready);
-    if (gun->Is_Loaded && ready && Bearing_Error(gun->transform(), Target->position()) <= Max_Bearing_Error) {
+    // Fire only when the shell would hit: the turret's own readiness is too loose with a wide open-fire
+    // angle, and the hull still rocks on its springs for a while after it settles or fires.
+    const auto* muzzle = gun->GetComponentInChildren<Bullet_Generator_CS>();
+    if (!muzzle) {
+        isDone = true;
+        return;
+    }
+    if (gun->Is_Loaded && Predicted_Miss(muzzle->transform(), muzzle->bulletVelocity, Target->position()) <= Max_Miss) {
         gun->Fire();
         ++shots;
     }
+}
+
+float Fire_Timeline_CS::Predicted_Miss(const platform::Transform& muzzle, float velocity, const platform::Vector3& target) {
+    const platform::Vector3 from = muzzle.position(), line = muzzle.forward();
+    platform::Vector3 across = target - from, lineFlat = line;
+    across.y = lineFlat.y = 0.0f;
+    const float distance = across.magnitude(), flatSpeed = lineFlat.magnitude() * velocity;
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!(flatSpeed > 1e-3f) || !std::isfinite(distance)) return inf;
+    if (distance < 1e-3f) return 0.0f;
+    if (platform::Vector3::Dot(lineFlat, across) <= 0.0f) return inf;  // pointing away
+    const float t = distance / flatSpeed;
+    const float height = from.y + line.y * velocity * t + 0.5f * platform::Physics::gravity().y * t * t;
+    const float sideways = distance * std::sin(platform::Vector3::Angle(lineFlat, across) * platform::Mathf::Deg2Rad);
+    const float miss = std::hypot(height - target.y, sideways);
+    return std::isfinite(miss) ? miss : inf;
 }
 
 }  // namespace Varnak::Ostrak

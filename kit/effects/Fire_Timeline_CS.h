@@ -4,6 +4,8 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
+#include "platform/math/vector.h"
+#include "platform/core/transform.h"
 
 namespace Varnak::Ostrak {
 
@@ -14,7 +16,7 @@ public:
     float Lock_Time = 1.0f;        ///< s of game time from start until the lock
     float First_Shot_Time = 2.0f;  ///< s of game time from start before the first shot
     int Max_Shots = 0;             ///< shots before it stops; 0 fires until the target is destroyed
-    float Max_Bearing_Error = 1.0f;  ///< deg, largest left-right error of the gun on the target when firing
+    float Max_Miss = 0.4f;         ///< m, largest predicted miss at the target (up, down or sideways) to fire
 
     int shots = 0;                 ///< shots fired so far
     bool isLocked = false;         ///< the lock was given
@@ -22,6 +24,10 @@ public:
 
     void Start() override;
     void Update() override;
+
+    /// Metres by which a drag-free shell leaving `muzzle` at `velocity` m/s passes `target`, or infinity
+    /// when it cannot reach it.
+    static float Predicted_Miss(const platform::Transform& muzzle, float velocity, const platform::Vector3& target);
 
 private:
     float startTime = 0.0f;
