@@ -1,11 +1,11 @@
 #pragma once
 // Demonstrations and screenshots only: makes a tank lock on a target at a set time and fire
-// whenever its gun is loaded and laid, until the target is destroyed or the shots are spent.
+// whenever its loaded gun would hit, until the target is destroyed or the shots are spent.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
-#include "platform/math/vector.h"
 #include "platform/core/transform.h"
+#include "platform/math/vector.h"
 
 namespace Varnak::Ostrak {
 

@@ -35,6 +35,9 @@ void Particle_Control_CS::Start() {
     thisParticleSystem = GetComponent<platform::ParticleSystem>();
     thisAudioSource = GetComponent<platform::AudioSource>();
     thisLight = GetComponent<platform::Light>();
+    // Smoke or sparks on child objects must finish too, or they would vanish mid-air with the effect.
+    for (platform::ParticleSystem* system : GetComponentsInChildren<platform::ParticleSystem>())
+        particleSystems.emplace_back(system);
 
     if (thisLight) StartCoroutine(Flash());
 
@@ -56,9 +59,8 @@ void Particle_Control_CS::Update() {
 
 bool Particle_Control_CS::Particles_Stopped() const {
     if (!stopped(thisParticleSystem.get())) return false;
-    // Smoke or sparks on child objects must finish too, or they would vanish mid-air with the effect.
-    for (platform::ParticleSystem* child : GetComponentsInChildren<platform::ParticleSystem>())
-        if (!stopped(child)) return false;
+    for (const auto& system : particleSystems)
+        if (!stopped(system.get())) return false;  // a part removed early (a delete timer) counts as stopped
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // On a spawned effect (muzzle flash, impact, explosion...): flashes its light, plays its sound
 // delayed by the distance to the camera, and removes the effect once particles and sound are done.
+#include <vector>
+
 #include "platform/audio/audio.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -38,6 +40,9 @@ public:
     platform::Routine Flash();
     /// Light on, its range swelling to 30 m and back over 0.2 s, then off (not used by default).
     platform::Routine Flash_Range();
+
+private:
+    std::vector<platform::Ref<platform::ParticleSystem>> particleSystems;  // own and children's, found at start
 };
 
 }  // namespace Varnak::Ostrak
