@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ namespace {
 
 struct State {
     std::vector<std::string> buildList;
+    std::map<std::string, std::string, std::less<>> filesByName;  // scenes opened from a path, for reloads
     bool buildListRead = false;
     std::vector<std::shared_ptr<SceneLoadOperation>> ops;
 };
@@ -47,6 +49,7 @@ std::string nameOf(std::string_view nameOrFile) {
 bool requestSwitch(const std::string& file, const std::string& name) {
     Engine* e = Engine::current();
     if (!e) return false;
+    state().filesByName[name] = file;
     int index = SceneManager::BuildIndexOf(name);
     e->RequestSceneSwitch(name, index, [file](Scene& s) { return LoadSceneFile(file, s); });
     return true;
@@ -73,6 +76,7 @@ int SceneManager::BuildIndexOf(std::string_view name) {
 std::string SceneManager::FileOf(std::string_view nameOrFile) {
     std::string s(nameOrFile);
     if (s.empty()) return {};
+    if (auto it = state().filesByName.find(s); it != state().filesByName.end()) return it->second;
     if (s.find('/') != std::string::npos || s.ends_with(".json")) return std::filesystem::exists(s) ? s : std::string();
     std::string f = AssetsDir() + "/scenes/" + s + ".json";
     return std::filesystem::exists(f) ? f : std::string();
@@ -149,6 +153,7 @@ bool SceneManager::LoadNow(std::string_view nameOrFile) {
     }
     bool ok = false;
     std::string name = nameOf(nameOrFile);
+    state().filesByName[name] = file;
     e->RequestSceneSwitch(name, BuildIndexOf(name), [&](Scene& s) { ok = LoadSceneFile(file, s); return ok; });
     e->Frame(0.0f);  // performs the switch at the frame boundary
     return ok;

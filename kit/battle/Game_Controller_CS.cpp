@@ -1,0 +1,71 @@
+#include "kit/battle/Game_Controller_CS.h"
+
+#include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/input/Input_Type_Settings_CS.h"
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app.h"
+
+namespace Varnak::Ostrak {
+
+using platform::Input;
+using platform::KeyCode;
+
+void Game_Controller_CS::Start() {
+    platform::Time::setFixedDeltaTime(Fixed_TimeStep);
+    platform::Physics::setSleepThreshold(Sleep_Threshold);
+    Layer_Settings_CS::Layers_Collision_Settings();
+}
+
+void Game_Controller_CS::Update() { General_Functions(); }
+
+void Game_Controller_CS::General_Functions() {
+    if (!Input::anyKeyDown()) return;
+    if (Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Tab)) {
+        platform::Time::setTimeScale(1);
+        platform::SceneManager::LoadScene(platform::SceneManager::ActiveSceneName());
+    } else if (Input::GetKeyDown(KeyCode::Escape)) {
+        platform::App::Quit();
+    } else if (Input::GetKeyDown(KeyCode::LeftShift)) {
+        Set_Cursor_State(!platform::Cursor::visible());
+    } else if (Input::GetKeyDown(KeyCode::P)) {
+        Pause();
+    }
+}
+
+void Game_Controller_CS::Set_Cursor_State(bool isVisible) {
+    platform::Cursor::setLockState(isVisible ? platform::CursorLockMode::None : platform::CursorLockMode::Locked);
+    platform::Cursor::setVisible(isVisible);
+}
+
+void Game_Controller_CS::Pause() {
+    platform::Log::Line("paused");
+    isPaused = !isPaused;
+    if (isPaused) {
+        platform::Time::setTimeScale(0);
+        storedCursorVisible = platform::Cursor::visible();
+        Set_Cursor_State(true);
+    } else {
+        platform::Time::setTimeScale(1);
+        Set_Cursor_State(storedCursorVisible);
+    }
+    for (Input_Type_Settings_CS* tank : gameObject().scene().FindObjectsOfType<Input_Type_Settings_CS>())
+        tank->gameObject().BroadcastMessage("Pause", isPaused);
+}
+
+namespace {
+const platform::Register<Game_Controller_CS> type("Game_Controller_CS", [](platform::TypeBuilder<Game_Controller_CS>& t) {
+    t.base<platform::Component>();
+    t.field("Fixed_TimeStep", &Game_Controller_CS::Fixed_TimeStep);
+    t.field("Sleep_Threshold", &Game_Controller_CS::Sleep_Threshold);
+    t.message("Pause", &Game_Controller_CS::Pause);
+    t.message("General_Functions", &Game_Controller_CS::General_Functions);
+});
+}  // namespace
+
+}  // namespace Varnak::Ostrak
