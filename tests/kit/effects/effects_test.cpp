@@ -228,7 +228,9 @@ TEST_F(Effects, the_pitch_falls_with_distance_and_stays_a_number_for_any_range) 
         float distance;
         float pitch;
     };
+    // Long-lived particles keep the effect alive while its pitch is probed.
     GameObject* fx = scene().CreateGameObject("Effect");
+    AddBurst(*fx, {5.0f, 5.0f});
     auto* source = fx->AddComponent<platform::AudioSource>();
     auto* control = fx->AddComponent<Particle_Control_CS>();
     Frames(1);
