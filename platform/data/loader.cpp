@@ -1,5 +1,6 @@
 #include "platform/data/loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -391,7 +392,10 @@ void AddTreeProcessor(std::string name, TreeProcessor processor) {
     auto& p = processors();
     for (auto& e : p)
         if (e.first == name) { e.second = std::move(processor); return; }
-    p.emplace_back(std::move(name), std::move(processor));
+    // Kept in name order: static registration runs in link order, which differs between programs,
+    // and the same files must build the same trees everywhere.
+    auto at = std::lower_bound(p.begin(), p.end(), name, [](const auto& e, const std::string& n) { return e.first < n; });
+    p.emplace(at, std::move(name), std::move(processor));
 }
 
 std::string AssetsDir() { return assetsDir(); }

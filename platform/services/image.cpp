@@ -16,15 +16,15 @@ bool IsPng(std::span<const unsigned char> b) {
 
 bool IsJpeg(std::span<const unsigned char> b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
 
-Image Failed(std::string why) {
-    Image image;
+DecodedImage Failed(std::string why) {
+    DecodedImage image;
     image.error = std::move(why);
     return image;
 }
 
 }  // namespace
 
-Image DecodeImage(std::span<const unsigned char> bytes) {
+DecodedImage DecodeImage(std::span<const unsigned char> bytes) {
     if (bytes.empty()) return Failed("no image data");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failed("image data too large");
     // stb reads many more formats; only the two we expect are let through.
@@ -45,7 +45,7 @@ Image DecodeImage(std::span<const unsigned char> bytes) {
         const char* why = stbi_failure_reason();
         return Failed(std::string("damaged image: ") + (why ? why : "cannot decode"));
     }
-    Image image;
+    DecodedImage image;
     image.width = w;
     image.height = h;
     image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);

@@ -8,7 +8,7 @@
 namespace platform {
 
 /// A decoded image, rows from the top, 4 bytes per pixel.
-struct Image {
+struct DecodedImage {
     int width = 0;                     ///< in pixels
     int height = 0;                    ///< in pixels
     std::vector<unsigned char> rgba;   ///< width × height × 4 bytes, R, G, B, A
@@ -20,7 +20,7 @@ struct Image {
 /// Largest side accepted, in pixels: bigger claims are refused before any pixel memory is taken.
 constexpr int kMaxImageSide = 8192;
 
-/// Decodes PNG or JPEG bytes; anything else, or a damaged file, gives an Image with error set.
-Image DecodeImage(std::span<const unsigned char> bytes);
+/// Decodes PNG or JPEG bytes; anything else, or a damaged file, gives a DecodedImage with error set.
+DecodedImage DecodeImage(std::span<const unsigned char> bytes);
 
 }  // namespace platform

@@ -110,16 +110,17 @@ TEST_F(DriveWheels, destroyed_right_track_locks_right_wheels_for_good_and_spares
     auto mesh = std::make_shared<platform::Mesh>(
         "rim", std::vector<Vector3>{{-0.25f, -0.1f, -0.25f}, {0.25f, 0.1f, 0.25f}, {0.0f, 0.0f, 0.25f}},
         std::vector<Vector3>{}, std::vector<platform::Vector2>{}, std::vector<uint32_t>{0, 1, 2});
-    right->gameObject().AddComponent<platform::MeshFilter>()->sharedMesh = mesh;
+    platform::GameObject& rightWheel = right->gameObject();  // the wheel's component goes; its object stays
+    rightWheel.AddComponent<platform::MeshFilter>()->sharedMesh = mesh;
     command(*control, -1.0f, 1.0f);
     frames(10);
     hullObject->BroadcastMessage(Tank_Messages::Track_Destroyed_Linkage, false);
     frames(100);
-    platform::Rigidbody& r = *right->gameObject().GetComponent<platform::Rigidbody>();
+    platform::Rigidbody& r = *rightWheel.GetComponent<platform::Rigidbody>();
     EXPECT_TRUE(std::isinf(r.angularDrag));
     EXPECT_EQ(r.angularVelocity(), Vector3::zero());
-    EXPECT_FLOAT_EQ(right->gameObject().GetComponent<platform::SphereCollider>()->radius, 0.25f);
-    EXPECT_EQ(right->gameObject().GetComponent<Drive_Wheel_CS>(), nullptr);
+    EXPECT_FLOAT_EQ(rightWheel.GetComponent<platform::SphereCollider>()->radius, 0.25f);
+    EXPECT_EQ(rightWheel.GetComponent<Drive_Wheel_CS>(), nullptr);
     ASSERT_NE(hullObject->GetComponentInChildren<Drive_Wheel_CS>(), nullptr);
     EXPECT_GT(body(*left).angularVelocity().x, 20.0f) << "the left side drives on";
 }

@@ -198,8 +198,9 @@ TEST_F(ShellTest, an_he_burst_hurts_and_pushes_by_distance_and_not_behind_a_wall
     s->Explosion_Force = 100000;
     s->Attack_Multiplier = 2;
     s->Explosion_Object = effect("Explosion");
+    platform::Ref<Bullet_Control_CS> shellRef(s);
     frames(10);
-    EXPECT_FALSE(s->isLiving);
+    EXPECT_TRUE(!shellRef || !shellRef->isLiving);  // the burst ends the shell
     EXPECT_EQ(effects("Explosion"), 1);
     // A's near face is 4.5 m to the side of the burst, met obliquely: d is about 4.55 m.
     ASSERT_EQ(a->damages.size(), 1u);
