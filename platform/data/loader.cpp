@@ -315,6 +315,17 @@ private:
                             readComponents(*c, t->gameObject(), true);
                             Pop();
                         }
+                        if (auto ch = it.value().find("children"); ch != it.value().end()) {
+                            Push("children");
+                            if (!ch->is_array()) fail("expected an array of objects");
+                            else
+                                for (size_t i = 0; i < ch->size(); ++i) {
+                                    Push(i);
+                                    buildObject((*ch)[i], t);
+                                    Pop();
+                                }
+                            Pop();
+                        }
                     }
                     Pop();
                 }

@@ -127,7 +127,8 @@ TEST_F(LoaderTest, templates_load_once_and_instances_take_overrides) {
     std::vector<LoadError> errors;
     ASSERT_TRUE(LoadSceneText(R"({"objects": [
         {"template": "templates/crate", "name": "A", "position": [5, 0, 0], "components": [{"type": "Gauge", "Count": 9}]},
-        {"template": "templates/crate", "name": "B", "overrides": {"Lid": {"position": [0, 2, 0]}}}]})",
+        {"template": "templates/crate", "name": "B", "overrides": {"Lid": {"position": [0, 2, 0],
+            "children": [{"name": "Handle", "components": [{"type": "Gauge", "Target": {"ref": "B/Lid"}}]}]}}}]})",
                               "inline", engine.scene(), &errors))
         << errors[0].text();
     GameObject* a = engine.scene().Find("A");
@@ -139,6 +140,10 @@ TEST_F(LoaderTest, templates_load_once_and_instances_take_overrides) {
     // Each instance's reference points into its own copy.
     EXPECT_EQ(a->GetComponent<Gauge>()->Target.get(), &a->transform().Find("Lid")->gameObject());
     EXPECT_EQ(b->transform().Find("Lid")->localPosition(), (Vector3{0, 2, 0}));
+    // A child added inside the instance, referring back into it.
+    Transform* handle = b->transform().Find("Lid/Handle");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->gameObject().GetComponent<Gauge>()->Target.get(), &b->transform().Find("Lid")->gameObject());
     EXPECT_EQ(LoadTemplate("templates/crate"), LoadTemplate("templates/crate"));
     EXPECT_EQ(engine.templates().roots().size(), 1u);
 }
