@@ -81,7 +81,7 @@ out vec4 oColor;
 float sunShadow() {
     // Outside the map is lit; one filtered tap is already a 2×2 comparison (more cost llvmpipe dearly).
     vec3 p = vShadow;
-    if (p.z >= 1.0) return 1.0;
+    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
     float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0004));
     return mix(1.0, s, uShadowStrength);
 }
