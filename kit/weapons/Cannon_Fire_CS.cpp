@@ -1,17 +1,14 @@
 #include "kit/weapons/Cannon_Fire_CS.h"
 
-#include "game/DorLevelSelectionManager.h"
-#include "game/DorObjectiveHandler.h"
-#include "kit/chassis/Component_By_Name.h"
+#include "game/Mission_Hints.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/input/Input_Adapter_Table.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
 #include "kit/weapons/Cannon_Fire_Input_00_Base_CS.h"
 #include "kit/weapons/Recoil_Brake_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-#include "platform/store/store.h"
-#include "platform/ui/ui_animation.h"
 
 namespace Varnak::Ostrak {
 
@@ -29,21 +26,6 @@ const platform::Register<Cannon_Fire_CS> type("Cannon_Fire_CS", [](auto& t) {
     t.message(Tank_Messages::Pause, &Cannon_Fire_CS::Pause);
 });
 
-/// The fire adapter class of each input type; other numbers have none.
-const char* adapterFor(int inputType) {
-    switch (inputType) {
-        case 0: case 1: case 2: return "Cannon_Fire_Input_01_Mouse_CS";
-        case 3: case 4: return "Cannon_Fire_Input_02_For_Sticks_Drive_CS";
-        case 5: return "Cannon_Fire_Input_03_For_Triggers_Drive_CS";
-        case 10: return "Cannon_Fire_Input_99_AI_CS";
-        default: return nullptr;
-    }
-}
-
-/// Switches off the pulse of a hint object.
-void stopAnimation(platform::GameObject& go) {
-    for (platform::UiAnimation* a : go.GetComponents<platform::UiAnimation>()) a->setEnabled(false);
-}
 }  // namespace
 
 void Cannon_Fire_CS::Start() {
@@ -56,11 +38,8 @@ void Cannon_Fire_CS::Start() {
     for (Recoil_Brake_CS* r : recoilRoot.GetComponentsInChildren<Recoil_Brake_CS>()) recoilScripts.emplace_back(r);
     bodyRigidbody = GetComponentInParent<platform::Rigidbody>();
 
-    if (const char* adapter = adapterFor(Input_Type)) {
-        platform::Component* added = Add_Component_By_Name(gameObject(), adapter);
-        inputScript = dynamic_cast<Cannon_Fire_Input_00_Base_CS*>(added);
-        if (added && !inputScript) platform::Destroy(added);  // a class of that name outside the family
-    }
+    if (auto* adapter = Input_Adapter_Table::Add<Cannon_Fire_Input_00_Base_CS>(gameObject(), Input_Family::Cannon_Fire, Input_Type))
+        inputScript = adapter;
     if (inputScript) inputScript->Prepare(*this);
 }
 
@@ -81,18 +60,9 @@ void Cannon_Fire_CS::Fire() {
         bodyRigidbody->AddForceAtPosition(-transform().forward() * Recoil_Force, transform().position(),
                                           platform::ForceMode::Impulse);
 
-    if (!DorLevelSelectionManager::isfreemode) Firing_Hint();
+    Mission_Hints::Firing();
 
     StartCoroutine(Reload());
-}
-
-void Cannon_Fire_CS::Firing_Hint() {
-    // A scene without the mission handler is no mission: its shots leave the tutorial alone.
-    DorObjectiveHandler* handler = DorObjectiveHandler::instance.get();
-    if (!handler) return;
-    if (!handler->ControlsArray.empty())
-        if (platform::GameObject* fireControl = handler->ControlsArray[0].get()) stopAnimation(*fireControl);
-    platform::Store::global().SetInt("firsttime", 1);
 }
 
 platform::Routine Cannon_Fire_CS::Reload() {

@@ -43,7 +43,6 @@ public:
 
 private:
     platform::Routine Reload();
-    void Firing_Hint();
 };
 
 }  // namespace Varnak::Ostrak
