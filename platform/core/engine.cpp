@@ -26,6 +26,8 @@ void Engine::RegisterModule(int order, ModuleFactory factory) {
 }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    static uint64_t engines = 0;
+    serial_ = ++engines;
     previous_ = g_engine;
     g_engine = this;
     Time::state() = TimeState{};
@@ -116,20 +118,26 @@ void Engine::switchScene() {
     pendingBuild_ = nullptr;
     auto next = std::make_unique<Scene>(pendingName_);
     next->setBuildIndex(pendingIndex_);
+    // The new scene is built and checked while the old one still stands; its hooks wait in a batch
+    // until the old scene is gone, so a broken file leaves the game where it was.
+    auto batch = std::make_unique<Scene::Batch>(*next);
+    if (!build(*next)) {  // the builder reports its own errors
+        while (!next->roots().empty()) next->DestroyNow(next->roots().back());
+        batch.reset();
+        Log::Error("scene '" + pendingName_ + "' was not loaded; '" + scene_->name() + "' goes on");
+        return;
+    }
     std::vector<GameObject*> keep;
     for (GameObject* r : scene_->roots()) if (r->persistent()) keep.push_back(r);
     for (GameObject* r : keep) next->adopt(scene_->release(*r));
-    routines_.ResumeFixed();  // drops routines of the old scene's dead owners on the next pass
     {
         std::unique_ptr<Scene> old = std::move(scene_);
         scene_ = std::move(next);
-        old.reset();
+        old.reset();  // its components' routines end with them; waits of persistent ones stay as they are
     }
+    routines_.DropEnded();
     fixedAccumulator_ = 0;
-    {
-        Scene::Batch batch(*scene_);
-        build(*scene_);  // the builder reports its own errors
-    }
+    batch.reset();  // now the new scene's objects wake
     for (auto& m : modules_) m->SceneSwitched(*scene_);
     for (GameObject* r : keep) r->BroadcastMessage("OnSceneLoaded");
 }

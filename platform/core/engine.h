@@ -54,6 +54,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* current();
+    /// Unique per engine made in this process (an address can be reused, this cannot).
+    uint64_t serial() const { return serial_; }
     const EngineOptions& options() const { return options_; }
 
     Scene& scene() { return *scene_; }
@@ -91,6 +93,7 @@ private:
     void runFixedSteps();
     void switchScene();
     EngineOptions options_;
+    uint64_t serial_ = 0;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> templates_;
     RoutineScheduler routines_;

@@ -58,9 +58,16 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo
 }
 
 namespace {
+// One receiver of a delivery. The handle tells whether it was removed at once, the flag whether
+// its removal was already requested before the delivery began.
+struct Receiver {
+    Ref<Component> component;
+    bool wasDestroying;
+};
+
 // Reused snapshot buffers, one per nesting depth, so broadcasts allocate nothing once warm.
 struct SnapshotPool {
-    std::deque<std::vector<Component*>> buffers;  // a deque: nested deliveries keep their buffers in place
+    std::deque<std::vector<Receiver>> buffers;  // a deque: nested deliveries keep their buffers in place
     size_t depth = 0;
 };
 SnapshotPool& pool() {
@@ -68,10 +75,13 @@ SnapshotPool& pool() {
     return p;
 }
 struct Snapshot {
-    std::vector<Component*>& list;
+    std::vector<Receiver>& list;
     Snapshot() : list(acquire()) {}
-    ~Snapshot() { --pool().depth; }
-    static std::vector<Component*>& acquire() {
+    ~Snapshot() {
+        list.clear();  // drop the handles now, not when the buffer is next reused
+        --pool().depth;
+    }
+    static std::vector<Receiver>& acquire() {
         auto& p = pool();
         if (p.buffers.size() <= p.depth) p.buffers.resize(p.depth + 1);
         auto& b = p.buffers[p.depth++];
@@ -80,16 +90,18 @@ struct Snapshot {
     }
 };
 
-void collect(const GameObject& go, std::vector<Component*>& out, bool recurse) {
+void collect(const GameObject& go, std::vector<Receiver>& out, bool recurse) {
     if (!go.activeInHierarchy()) return;
-    for (auto& c : go.components()) out.push_back(c.get());
+    for (auto& c : go.components()) out.push_back({Ref<Component>(c.get()), c->isDestroying()});
     if (recurse)
         for (Transform* ch : go.transform().children()) collect(ch->gameObject(), out, true);
 }
 
-void deliver(std::vector<Component*>& list, std::string_view name, const MessageArg& arg) {
+void deliver(std::vector<Receiver>& list, std::string_view name, const MessageArg& arg) {
     for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+        Component* c = list[i].component.get();
+        // A receiver removed by an earlier one during this delivery hears nothing more.
+        if (!c || (c->isDestroying() && !list[i].wasDestroying)) continue;
         const TypeInfo* t = c->typeInfo();
         if (!t) continue;
         const TypeInfo::Handler* h = t->findMessage(name);

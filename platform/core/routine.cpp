@@ -137,12 +137,25 @@ void RoutineScheduler::compact() {
     std::erase_if(invokes_, [](const Invocation& i) { return i.dead; });
 }
 
+namespace {
+// An owner that is gone, or whose removal was requested, runs no more of its routines or calls.
+bool ownerGone(const std::weak_ptr<char>& life, const Component* owner) {
+    return life.expired() || owner->isDestroying();
+}
+}  // namespace
+
+void RoutineScheduler::DropEnded() {
+    for (auto& e : entries_)
+        if (!e->dead && e->ownerLife.expired()) Stop(e);
+    compact();
+}
+
 void RoutineScheduler::ResumeFixed() {
     size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         auto e = entries_[i];
         if (e->dead || e->kind != WaitKind::FixedStep) continue;
-        if (e->ownerLife.expired()) { Stop(e); continue; }
+        if (ownerGone(e->ownerLife, e->owner)) { Stop(e); continue; }
         resume(e);
     }
     compact();
@@ -154,7 +167,7 @@ void RoutineScheduler::ResumeFrame() {
     for (size_t i = 0; i < n; ++i) {
         auto e = entries_[i];
         if (e->dead) continue;
-        if (e->ownerLife.expired()) { Stop(e); continue; }
+        if (ownerGone(e->ownerLife, e->owner)) { Stop(e); continue; }
         bool due = false;
         switch (e->kind) {
             case WaitKind::NextFrame: due = t.frameCount > e->frame; break;
@@ -168,7 +181,7 @@ void RoutineScheduler::ResumeFrame() {
     size_t m = invokes_.size();
     for (size_t i = 0; i < m; ++i) {
         if (invokes_[i].dead) continue;
-        if (invokes_[i].ownerLife.expired()) { invokes_[i].dead = true; continue; }
+        if (ownerGone(invokes_[i].ownerLife, invokes_[i].owner)) { invokes_[i].dead = true; continue; }
         if (t.frameCount <= invokes_[i].frame || t.time < invokes_[i].due) continue;
         invokes_[i].dead = true;
         Component* owner = invokes_[i].owner;

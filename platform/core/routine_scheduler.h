@@ -40,6 +40,8 @@ public:
     void ResumeFixed();
     /// F4: next-frame, game-time, real-time and predicate waits that are due, then delayed calls.
     void ResumeFrame();
+    /// Forgets routines that ended or lost their owner, resuming none.
+    void DropEnded();
     /// Drops everything (engine shutdown).
     void Clear();
 

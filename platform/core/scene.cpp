@@ -331,8 +331,10 @@ std::vector<std::unique_ptr<GameObject>> Scene::release(GameObject& root) {
         for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
     }
     for (auto& g : out)
-        for (auto& c : g->components_)
+        for (auto& c : g->components_) {
             for (auto& slot : components_) if (slot == c.get()) slot = nullptr;
+            for (auto& slot : pendingStart_) if (slot == c.get()) slot = nullptr;  // the new scene starts it
+        }
     compact();
     return out;
 }
@@ -342,7 +344,10 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
     GameObject* r = all.front().get();
     for (auto& g : all) {
         g->scene_ = this;
-        for (auto& c : g->components_) components_.push_back(c.get());
+        for (auto& c : g->components_) {
+            components_.push_back(c.get());
+            if (c->startQueued_ && !c->started_) pendingStart_.push_back(c.get());
+        }
         objects_.push_back(std::move(g));
     }
     roots_.push_back(r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
@@ -353,9 +354,43 @@ private:
     std::vector<GameObject*> roots_;
 };
 
-bool parse(std::string_view text, const std::string& label, json& doc, std::vector<LoadError>& errors) {
+// Walks the text for the parser and publishes how far it got every 64 KiB.
+class CountingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    CountingIterator() = default;
+    CountingIterator(const char* p, const char* base, std::atomic<size_t>* consumed)
+        : p_(p), base_(base), consumed_(consumed) {}
+    reference operator*() const { return *p_; }
+    CountingIterator& operator++() {
+        ++p_;
+        if (consumed_ && ((p_ - base_) & 0xFFFF) == 0) consumed_->store(static_cast<size_t>(p_ - base_));
+        return *this;
+    }
+    CountingIterator operator++(int) { CountingIterator c = *this; ++*this; return c; }
+    bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
+    bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
+
+private:
+    const char* p_ = nullptr;
+    const char* base_ = nullptr;
+    std::atomic<size_t>* consumed_ = nullptr;
+};
+
+bool parse(std::string_view text, const std::string& label, json& doc, std::vector<LoadError>& errors,
+           std::atomic<size_t>* consumed = nullptr) {
     try {
-        doc = json::parse(text.begin(), text.end());
+        if (consumed) {
+            const char* b = text.data();
+            doc = json::parse(CountingIterator(b, b, consumed), CountingIterator(b + text.size(), b, consumed));
+            consumed->store(text.size());
+        } else {
+            doc = json::parse(text.begin(), text.end());
+        }
         return true;
     } catch (const json::parse_error& e) {
         // Report a line and column rather than a byte offset.
@@ -427,6 +462,22 @@ bool LoadSceneText(std::string_view text, const std::string& label, Scene& scene
     report(errors, before);
     return ok;
 }
+
+bool ParseSceneText(std::string_view text, const std::string& label, json& doc, std::vector<LoadError>& errors,
+                    std::atomic<size_t>* consumed) {
+    return parse(text, label, doc, errors, consumed);
+}
+
+bool LoadSceneDocument(const json& doc, const std::string& label, Scene& scene, std::vector<LoadError>* errorsOut) {
+    std::vector<LoadError> local;
+    std::vector<LoadError>& errors = errorsOut ? *errorsOut : local;
+    size_t before = errors.size();
+    bool ok = buildInto(doc, label, scene, errors, nullptr);
+    report(errors, before);
+    return ok;
+}
+
+bool ReadTextFile(const std::string& file, std::string& out) { return readFile(file, out); }
 
 bool LoadSceneFile(const std::string& file, Scene& scene, std::vector<LoadError>* errorsOut) {
     std::string text;

@@ -1,5 +1,7 @@
 #pragma once
 // Scene and template files: parse, validate against the component registry, build.
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -36,6 +38,16 @@ bool LoadSceneFile(const std::string& file, Scene& scene, std::vector<LoadError>
 /// Same from text already read; `label` names it in errors.
 bool LoadSceneText(std::string_view text, const std::string& label, Scene& scene,
                    std::vector<LoadError>* errors = nullptr);
+
+/// Parses the text of a scene or template file; touches nothing shared, so any thread may call it.
+/// `consumed`, when given, follows the bytes read so far (a background load's progress).
+bool ParseSceneText(std::string_view text, const std::string& label, nlohmann::json& doc,
+                    std::vector<LoadError>& errors, std::atomic<size_t>* consumed = nullptr);
+/// Builds a parsed file into `scene` like LoadSceneText; errors are reported the same way.
+bool LoadSceneDocument(const nlohmann::json& doc, const std::string& label, Scene& scene,
+                       std::vector<LoadError>* errors = nullptr);
+/// Reads a whole file; false when it cannot be read.
+bool ReadTextFile(const std::string& file, std::string& out);
 
 /// The root of a template asset in the running engine's template store; loaded once, null on error.
 GameObject* LoadTemplate(std::string_view asset, std::vector<LoadError>* errors = nullptr);

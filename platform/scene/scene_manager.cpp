@@ -1,9 +1,11 @@
 #include "platform/scene/scene_manager.h"
 
 #include <algorithm>
-#include <map>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -11,6 +13,28 @@
 #include "platform/data/loader.h"
 
 namespace platform {
+
+// What the worker thread makes of a file. Only the worker writes it until `future` is ready.
+struct SceneLoadJob {
+    std::atomic<size_t> consumed{0};
+    std::atomic<size_t> size{0};
+    nlohmann::json doc;
+    std::vector<LoadError> errors;
+    bool parsed = false;
+    std::future<void> future;
+    bool ready() const { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+SceneLoadOperation::~SceneLoadOperation() = default;
+
+float SceneLoadOperation::progress() const {
+    if (done_) return failed_ ? 0.9f : 1.0f;
+    if (!job_) return 0.0f;
+    size_t size = job_->size.load();
+    if (job_->ready()) return 0.9f;
+    if (size == 0) return 0.0f;
+    return 0.9f * std::min(1.0f, static_cast<float>(job_->consumed.load()) / static_cast<float>(size));
+}
 
 namespace {
 
@@ -102,13 +126,26 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<SceneLoadOperation>();
-    op->name_ = std::string(name);
-    if (FileOf(name).empty()) {
+    op->name_ = nameOf(name);
+    op->file_ = FileOf(name);
+    op->engine_ = Engine::current() ? Engine::current()->serial() : 0;
+    if (op->file_.empty()) {
         Log::Error("scene '" + std::string(name) + "' is not in the build (no such scene file)");
         op->failed_ = true;
         op->done_ = true;
         return op;
     }
+    auto job = std::make_shared<SceneLoadJob>();
+    job->future = std::async(std::launch::async, [job = job.get(), file = op->file_] {
+        std::string text;
+        if (!ReadTextFile(file, text)) {
+            job->errors.push_back({file, "", "cannot be read"});
+            return;
+        }
+        job->size.store(std::max<size_t>(1, text.size()));
+        job->parsed = ParseSceneText(text, file, job->doc, job->errors, &job->consumed);
+    });
+    op->job_ = std::move(job);
     state().ops.push_back(op);
     return op;
 }
@@ -118,18 +155,34 @@ void SceneManager::Tick() {
     Engine* e = Engine::current();
     for (auto& op : ops) {
         if (op->done_) continue;
+        if (!e || op->engine_ != e->serial()) { op->failed_ = true; op->done_ = true; continue; }  // its engine is gone
         if (op->switchRequested_) {
-            // The switch happened at the end of the previous frame.
-            if (e && !e->sceneSwitchPending()) { op->progress_ = 1; op->done_ = true; }
+            // The switch was tried at the end of the previous frame; the builder marked a failure.
+            if (e && !e->sceneSwitchPending()) op->done_ = true;
             continue;
         }
-        // The file is read when activated; until then the progress creeps up to 0.9 and waits.
-        op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
-        if (op->progress_ >= 0.9f && op->allowSceneActivation) {
-            op->switchRequested_ = LoadScene(op->name_);
-            if (!op->switchRequested_) { op->failed_ = true; op->done_ = true; }
+        SceneLoadJob& job = *op->job_;
+        if (!job.ready()) continue;
+        if (!job.parsed) {
+            for (auto& err : job.errors) Log::Error(err.text());
+            Log::Error("scene '" + op->name_ + "' was not loaded; '" + ActiveSceneName() + "' goes on");
+            op->failed_ = true;
+            op->done_ = true;
+            continue;
         }
+        if (!op->allowSceneActivation) continue;  // held at 0.9
+        std::weak_ptr<SceneLoadOperation> weak = op;
+        state().filesByName[op->name_] = op->file_;
+        e->RequestSceneSwitch(op->name_, BuildIndexOf(op->name_), [weak, job = op->job_, file = op->file_](Scene& s) {
+            bool ok = LoadSceneDocument(job->doc, file, s);
+            if (!ok)
+                if (auto o = weak.lock()) o->failed_ = true;
+            return ok;
+        });
+        op->switchRequested_ = true;
     }
+    for (auto& op : ops)
+        if (op->done_ && op->job_ && op->job_->ready()) op->job_.reset();  // the parsed file is no longer needed
     std::erase_if(ops, [](const std::shared_ptr<SceneLoadOperation>& o) { return o->done_; });
 }
 

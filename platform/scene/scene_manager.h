@@ -1,5 +1,6 @@
 #pragma once
 // Loading scenes by name or build index, now or in the background with held activation.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,18 +10,27 @@
 
 namespace platform {
 
-/// A background load: progress rises to 0.9 and holds there until activation is allowed.
+struct SceneLoadJob;
+
+/// A background load: the file is read and parsed on a worker thread while progress rises with the
+/// bytes parsed, up to 0.9; there it holds until activation is allowed. The objects are built and
+/// checked at activation, before the old scene goes; a file with errors fails the load and the
+/// running scene stays.
 class SceneLoadOperation : public AsyncOperation {
 public:
-    float progress() const { return progress_; }                 ///< 0..1
+    ~SceneLoadOperation() override;
+    float progress() const;                                      ///< 0..1
     bool isDone() const override { return done_; }
+    bool failed() const { return failed_; }                      ///< done without switching
     bool allowSceneActivation = true;                            ///< false holds the switch at 0.9
     const std::string& sceneName() const { return name_; }
 
 private:
     friend class SceneManager;
     std::string name_;
-    float progress_ = 0;
+    std::string file_;
+    std::shared_ptr<SceneLoadJob> job_;
+    uint64_t engine_ = 0;                                        // serial of the engine it was started in
     bool done_ = false;
     bool switchRequested_ = false;
     bool failed_ = false;

@@ -116,8 +116,9 @@ TEST_F(CoreTest, receivers_may_destroy_themselves_and_others_during_a_broadcast)
     GameObject* kid = make("Kid", root);
     kid->AddComponent<Probe>();
     root->BroadcastMessage("DestroyOthers");
-    // Removal is deferred: the kid still answered in the same delivery.
-    EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroyer Kid"), 1);
+    // Removal is deferred, but a receiver removed during the delivery hears no more of it.
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroyer Root"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroyer Kid"), 0);
     Ref<GameObject> kidRef(kid);
     EXPECT_TRUE(kidRef);
     engine.Frame(1.0f / 60);

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -9,6 +14,16 @@ using namespace platform;
 
 namespace {
 const std::string kScene = std::string(OSTRAK_SOURCE_DIR) + "/tests/data/scenes/tiny.json";
+
+// Frames until the condition holds; the file work of a background load runs on another thread,
+// so this gives it wall time too (at most two seconds).
+template <class Pred>
+void runUntil(Engine& engine, Pred done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        engine.Frame(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 class Keeper : public Component {
 public:
@@ -24,6 +39,7 @@ TEST(SceneManager, a_background_load_holds_at_0_9_until_activation_is_allowed) {
     Engine engine;
     auto op = SceneManager::LoadSceneAsync(kScene);
     op->allowSceneActivation = false;
+    runUntil(engine, [&] { return op->progress() >= 0.9f; });
     engine.RunFor(1.0f);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
@@ -59,4 +75,87 @@ TEST(SceneManager, persistent_objects_survive_a_switch_and_hear_it) {
     EXPECT_EQ(engine.scene().Find("Gone"), nullptr);
     EXPECT_EQ(engine.scene().Find("Music"), music);
     EXPECT_NE(engine.scene().Find("Crate"), nullptr);
+}
+
+namespace {
+// Scene files written for one test, removed after it.
+class SceneFiles : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (auto& f : files_) std::filesystem::remove(f);
+    }
+    std::string write(const std::string& stem, const std::string& text) {
+        std::string file = (std::filesystem::temp_directory_path() /
+                            (stem + "_" + std::to_string(::getpid()) + ".json")).string();
+        std::ofstream(file) << text;
+        files_.push_back(file);
+        return file;
+    }
+    const std::string kBroken = R"({"objects": [{"name": "Half"}, {"name": "Bad", "components": [{"type": "No_Such_Type"}]}]})";
+    const std::string kGood = R"({"objects": [{"name": "Arrived"}]})";
+    std::vector<std::string> files_;
+};
+}  // namespace
+
+TEST_F(SceneFiles, a_scene_file_with_an_error_leaves_the_running_scene_in_place) {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background load" : "load at the frame's end");
+        Engine engine;
+        ASSERT_TRUE(SceneManager::LoadNow(kScene));
+        GameObject* crate = engine.scene().Find("Crate");
+        ASSERT_NE(crate, nullptr);
+        Ref<GameObject> kept(crate);
+        std::string broken = write("broken", kBroken);
+        LogCapture log;
+        std::shared_ptr<SceneLoadOperation> op;
+        if (background) op = SceneManager::LoadSceneAsync(broken);
+        else SceneManager::LoadScene(broken);
+        if (op) runUntil(engine, [&] { return op->isDone(); });
+        else engine.Frame(1.0f / 60);
+        if (op) {
+            EXPECT_TRUE(op->isDone());
+            EXPECT_TRUE(op->failed());
+        }
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "tiny");
+        EXPECT_EQ(engine.scene().Find("Half"), nullptr);
+        EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, broken + ": /objects/1/components/0"));
+        EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "'tiny' goes on"));
+    }
+}
+
+TEST_F(SceneFiles, a_background_load_with_a_syntax_error_fails_and_names_the_line) {
+    Engine engine;
+    engine.scene().CreateGameObject("Stay");
+    std::string broken = write("syntax", "{\"objects\": [\n  {\"name\": }\n]}");
+    LogCapture log;
+    auto op = SceneManager::LoadSceneAsync(broken);
+    runUntil(engine, [&] { return op->isDone(); });
+    EXPECT_TRUE(op->failed());
+    EXPECT_NE(engine.scene().Find("Stay"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, broken + ": line 2"));
+}
+
+TEST_F(SceneFiles, a_background_load_has_read_its_file_before_activation_is_allowed) {
+    Engine engine;
+    std::string file = write("early", kGood);
+    auto op = SceneManager::LoadSceneAsync(file);
+    op->allowSceneActivation = false;
+    float last = 0;
+    runUntil(engine, [&] {
+        EXPECT_GE(op->progress(), last);
+        last = op->progress();
+        return last >= 0.9f;
+    });
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    // What the activation builds was read before it: a later change of the file does not matter.
+    std::ofstream(file, std::ios::trunc) << kBroken;
+    engine.RunFor(0.2f);
+    EXPECT_FALSE(op->isDone());
+    op->allowSceneActivation = true;
+    for (int i = 0; i < 5 && !op->isDone(); ++i) engine.Frame(1.0f / 60);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_NE(engine.scene().Find("Arrived"), nullptr);
 }
