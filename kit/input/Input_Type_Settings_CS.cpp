@@ -15,6 +15,7 @@ const platform::Register<Input_Type_Settings_CS> type("Input_Type_Settings_CS", 
     t.template base<platform::Component>();
     t.field("Input_Type", &Input_Type_Settings_CS::Input_Type);
     t.field("Use_Auto_Lead", &Input_Type_Settings_CS::Use_Auto_Lead);
+    t.message(Tank_Messages::Respawned, &Input_Type_Settings_CS::Respawned);
 });
 
 bool isA(const platform::Component& c, const platform::TypeInfo* kind) {
@@ -46,6 +47,11 @@ void Input_Type_Settings_CS::Awake() {
         Use_Auto_Lead = manager->Use_Auto_Lead;
     }
     gameObject().BroadcastMessage(Tank_Messages::Get_Input_Type, Input_Type);
+}
+
+void Input_Type_Settings_CS::Respawned() {
+    gameObject().BroadcastMessage(Tank_Messages::Get_Input_Type, Input_Type);
+    Start();
 }
 
 void Input_Type_Settings_CS::Start() {

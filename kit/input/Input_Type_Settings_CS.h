@@ -12,6 +12,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// The rebuilt parts of a respawned tank learn the input type the old ones had.
+    void Respawned();
 };
 
 }  // namespace Varnak::Ostrak
