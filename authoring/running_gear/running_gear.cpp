@@ -47,19 +47,17 @@ constexpr int kMaxWheelsPerSide = 64;
 constexpr platform::Color kWheelColor{0.22f, 0.23f, 0.21f, 1.0f};
 constexpr platform::Color kArmColor{0.30f, 0.31f, 0.27f, 1.0f};
 
-/// Wheels grip through their own spheres until the tracks exist; rubber on dirt.
-std::shared_ptr<platform::PhysicMaterial> wheelSurface(const std::string& name, const GameObject& group) {
-    static const auto surface = [] {
+/// Wheels grip through their own spheres until the tracks exist; rubber on dirt unless the record
+/// names its own surface, whose friction, bounciness and combine rules then hold as written.
+std::shared_ptr<platform::PhysicMaterial> wheelSurface(const std::shared_ptr<platform::PhysicMaterial>& own) {
+    static const auto standard = [] {
         auto m = std::make_shared<platform::PhysicMaterial>();
         m->dynamicFriction = 1.0f;
         m->staticFriction = 1.0f;
         m->frictionCombine = platform::PhysicMaterialCombine::Maximum;
         return m;
     }();
-    if (!name.empty())
-        platform::Log::Warning("running gear of '" + group.name() + "': no surface named '" + name +
-                               "'; the wheels use the standard wheel surface.");
-    return surface;
+    return own ? own : standard;
 }
 
 bool positive(float v) { return v > 0.0f && std::isfinite(v); }
@@ -122,17 +120,18 @@ platform::Rigidbody& body(GameObject& go, float mass) {
     return *rb;
 }
 
-platform::SphereCollider& sphereOn(GameObject& go, float radius, const std::string& surface, const GameObject& group) {
+platform::SphereCollider& sphereOn(GameObject& go, float radius, const std::shared_ptr<platform::PhysicMaterial>& surface,
+                                   const GameObject& group) {
     auto* sphere = go.AddComponent<platform::SphereCollider>();
     sphere->radius = radius;
-    sphere->material = wheelSurface(surface, group);
+    sphere->material = wheelSurface(surface);
     return *sphere;
 }
 
 struct WheelPlan {
     float radius;
     float mass;
-    std::string surface;
+    std::shared_ptr<platform::PhysicMaterial> surface;
     bool resize;
     float scaleDownSize;
     float returnSpeed;
@@ -530,7 +529,7 @@ bool trackBelt(GameObject& group, const ost::Create_TrackBelt_CS& r, Looks& look
             auto* box = piece.AddComponent<platform::BoxCollider>();
             box->center = r.Collider_Info.center;
             box->size = size;
-            box->material = wheelSurface(r.Collider_Material, group);
+            box->material = wheelSurface(r.Collider_Material);
             GameObject& reinforce = child(piece, "Reinforce");
             reinforce.setLayer(ost::Layer_Settings_CS::Reinforce_Layer);
             reinforce.AddComponent<platform::SphereCollider>()->radius = r.Reinforce_Radius;

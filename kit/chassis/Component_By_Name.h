@@ -7,7 +7,9 @@
 
 namespace Varnak::Ostrak {
 
-/// The new component, or null when no creatable class of that name is registered.
-platform::Component* Add_Component_By_Name(platform::GameObject& go, std::string_view typeName);
+/// The new component, or null when no creatable class of that name is registered; that is logged
+/// as an error naming the class and `caller` (the asking class), once per pair.
+platform::Component* Add_Component_By_Name(platform::GameObject& go, std::string_view typeName,
+                                           std::string_view caller);
 
 }  // namespace Varnak::Ostrak

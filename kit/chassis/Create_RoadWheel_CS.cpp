@@ -5,6 +5,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/physics_codecs.h"
 
 namespace Varnak::Ostrak {
 

@@ -1,8 +1,10 @@
 #pragma once
 // Road wheels on parent and child arms (bogies).
+#include <memory>
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -37,7 +39,7 @@ public:
     float Wheel_Offset_Y = 0.0f;          ///< m
     float Wheel_Mass = 100.0f;            ///< kg
     float Wheel_Radius = 0.12f;           ///< m
-    std::string Wheel_Collider_Material;  ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Wheel_Collider_Material; ///< wheel surface; null: the generator's standard one
     std::string Wheel_Mesh;               ///< wheel mesh asset; empty: the generator's own shape
     std::string Wheel_Material;           ///< wheel material asset; empty: the default look
     bool Drive_Wheel = true;              ///< the wheels are driven

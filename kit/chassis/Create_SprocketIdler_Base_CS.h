@@ -1,9 +1,11 @@
 #pragma once
 // Fields shared by the sprocket and idler records (the sprocket's defaults).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -25,7 +27,7 @@ public:
     float Wheel_Distance = 2.7f;               ///< m between the left and right wheel centres
     float Wheel_Mass = 30.0f;                  ///< kg per wheel
     float Wheel_Radius = 0.375f;               ///< m, wheel radius
-    std::string Collider_Material;             ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Collider_Material; ///< wheel surface; null: the generator's standard one
     std::string Wheel_Mesh;                    ///< wheel mesh asset; empty: the generator's own shape
     int Wheel_Materials_Num = 1;               ///< number of wheel materials
     std::vector<std::string> Wheel_Materials;  ///< wheel material assets

@@ -1,6 +1,7 @@
 #include "kit/chassis/Create_SteeredWheel_CS.h"
 
 #include "platform/core/describe.h"
+#include "platform/physics/physics_codecs.h"
 
 namespace Varnak::Ostrak {
 

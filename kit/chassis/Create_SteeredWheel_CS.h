@@ -1,9 +1,11 @@
 #pragma once
 // Steered wheels: shaft, suspension, hubs and wheels.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -36,7 +38,7 @@ public:
     float Hub_Collider_Radius = 0.15f;         ///< m
     float Wheel_Distance = 1.64f;              ///< m
     float Wheel_Radius = 0.41f;                ///< m
-    std::string Wheel_Collider_Material;       ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Wheel_Collider_Material; ///< wheel surface; null: the generator's standard one
     float Wheel_Offset_Y = 0.0f;               ///< m
     float Wheel_Offset_Z = 0.0f;               ///< m
     float Wheel_Mass = 50.0f;                  ///< kg

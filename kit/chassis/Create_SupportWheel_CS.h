@@ -1,9 +1,11 @@
 #pragma once
 // Support (return) wheels above the road wheels.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -14,7 +16,7 @@ public:
     float Spacing = 1.7f;                      ///< m between neighbouring wheels along Z
     float Wheel_Mass = 20.0f;                  ///< kg per wheel
     float Wheel_Radius = 0.21f;                ///< m, wheel radius
-    std::string Collider_Material;             ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Collider_Material; ///< wheel surface; null: the generator's standard one
     std::string Wheel_Mesh;                    ///< wheel mesh asset; empty: the generator's own shape
     int Wheel_Materials_Num = 1;               ///< number of wheel materials
     std::vector<std::string> Wheel_Materials;  ///< wheel material assets

@@ -1,10 +1,12 @@
 #pragma once
 // Swing balls on configurable joints to the hull.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -22,7 +24,7 @@ public:
     float Spring = 500.0f;                     ///< N/m
     float Damper = 100.0f;                     ///< N·s/m
     int Layer = 0;                             ///< layer of the balls
-    std::string Collider_Material;             ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Collider_Material; ///< wheel surface; null: the generator's standard one
     bool Has_Changed = false;                  ///< authoring bookkeeping
 };
 

@@ -1,9 +1,11 @@
 #include "kit/chassis/Create_TrackBelt_CS.h"
 
+#include "kit/chassis/Constraint_Holds_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/physics_codecs.h"
 
 namespace Varnak::Ostrak {
 
@@ -20,7 +22,8 @@ void Create_TrackBelt_CS::Start() {
         return;
     }
     // The hull stays put while the belt settles for its conversion into a static track.
-    hull->setConstraints(platform::kFreezePositionZ | platform::kFreezeRotation);
+    Constraint_Holds_CS::Hold(*hull, Constraint_Holds_CS::Holder::Track_Belt,
+                              platform::kFreezePositionZ | platform::kFreezeRotation);
     hull->drag = 15.0f;
 }
 

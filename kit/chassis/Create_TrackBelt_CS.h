@@ -1,10 +1,12 @@
 #pragma once
 // The physics track belt; at run time it only holds the hull while a static track is prepared.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/chassis/Collider_Info_Prop.h"
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -19,7 +21,7 @@ public:
     float Track_Mass = 30.0f;                      ///< kg per piece
     float Angular_Drag = 50.0f;                    ///< angular drag of each piece
     Collider_Info_Prop Collider_Info;              ///< collider box of each piece
-    std::string Collider_Material;                 ///< friction material name; empty: the generator's wheel surface
+    std::shared_ptr<platform::PhysicMaterial> Collider_Material; ///< wheel surface; null: the generator's standard one
     bool Use_BoxCollider = false;                  ///< authoring switch for the collider shape
     std::string Track_R_Mesh;                      ///< right piece mesh asset; empty: the generator's own shape
     std::string Track_L_Mesh;                      ///< left piece mesh asset; empty: the generator's own shape

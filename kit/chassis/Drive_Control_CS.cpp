@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Drive_Control_Input_00_Base_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/chassis/Tank_Messages.h"
@@ -122,8 +123,7 @@ void Drive_Control_CS::Parking_Brake_Control() {
             stoppingTime += platform::Time::fixedDeltaTime();
             if (stoppingTime > ParkingBrake_Lag) {
                 Parking_Brake = true;
-                // Added to what others hold (a soft landing's rotation freeze stays).
-                body.setConstraints(body.constraints | Parking_Constraints);
+                Constraint_Holds_CS::Hold(body, Constraint_Holds_CS::Holder::Parking_Brake, Parking_Constraints);
                 leftSpeedRate = 0.0f;
                 rightSpeedRate = 0.0f;
             }
@@ -135,7 +135,7 @@ void Drive_Control_CS::Parking_Brake_Control() {
 
 void Drive_Control_CS::Release_Parking_Brake() {
     Parking_Brake = false;
-    if (thisRigidbody) thisRigidbody->setConstraints(thisRigidbody->constraints & ~Parking_Constraints);
+    if (thisRigidbody) Constraint_Holds_CS::Release(*thisRigidbody, Constraint_Holds_CS::Holder::Parking_Brake);
     stoppingTime = 0.0f;
 }
 

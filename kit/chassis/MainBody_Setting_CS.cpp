@@ -1,6 +1,6 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 
-#include "kit/chassis/Drive_Control_CS.h"
+#include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -24,15 +24,11 @@ platform::Routine MainBody_Setting_CS::Soft_Landing() {
     if (!body) co_return;
     float storedDrag = body->drag;
     body->drag = Landing_Drag;
-    body->setConstraints(body->constraints | platform::kFreezeRotation);
+    Constraint_Holds_CS::Hold(*body, Constraint_Holds_CS::Holder::Soft_Landing, platform::kFreezeRotation);
     co_await platform::WaitForSeconds{Landing_Time};
     if (!body) co_return;
     body->drag = storedDrag;
-    // Lift only the landing's own freeze: a parking brake that engaged meanwhile keeps its hold.
-    uint32_t keep = body->constraints & ~platform::kFreezeRotation;
-    if (auto* drive = GetComponent<Drive_Control_CS>(); drive && drive->Parking_Brake)
-        keep |= Drive_Control_CS::Parking_Constraints;
-    body->setConstraints(keep);
+    Constraint_Holds_CS::Release(*body, Constraint_Holds_CS::Holder::Soft_Landing);
 }
 
 namespace {

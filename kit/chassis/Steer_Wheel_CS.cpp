@@ -28,7 +28,7 @@ void Steer_Wheel_CS::Start() {
 
 void Steer_Wheel_CS::Update() {
     // Standing still, the wheels keep their angle.
-    if (!(isSelected || Input_Type == 10)) return;
+    if (!(isSelected || Input_Type == Input_Types::AI)) return;
     const Drive_Control_CS* drive = driveControlScript.get();
     if (!drive || drive->Stop_Flag) return;
     if (auto* a = Input_Script()) a->Get_Input();
@@ -44,7 +44,10 @@ void Steer_Wheel_CS::Update() {
 void Steer_Wheel_CS::Selected(bool selected) { isSelected = selected; }
 void Steer_Wheel_CS::Get_Input_Type(int inputType) { Input_Type = inputType; }
 void Steer_Wheel_CS::Pause(bool isPaused) { setEnabled(!isPaused); }
-void Steer_Wheel_CS::MainBody_Destroyed_Linkage() { platform::Destroy(this); }
+void Steer_Wheel_CS::MainBody_Destroyed_Linkage() {
+    if (inputScript) platform::Destroy(inputScript.get());
+    platform::Destroy(this);
+}
 
 namespace {
 const platform::Register<Steer_Wheel_CS> reg("Steer_Wheel_CS", [](platform::TypeBuilder<Steer_Wheel_CS>& t) {

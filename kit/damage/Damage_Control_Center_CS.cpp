@@ -7,6 +7,7 @@
 #include "game/Dailogs_Handler.h"
 #include "game/DorLevelSelectionManager.h"
 #include "game/DorObjectiveHandler.h"
+#include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "platform/core/clone.h"
 #include "platform/core/describe.h"
@@ -242,7 +243,7 @@ void Damage_Control_Center_CS::Add_NavMesh_Obstacle() {
 
 platform::Routine Damage_Control_Center_CS::Release_Constraints() {
     co_await platform::WaitForFixedUpdate{};
-    if (auto* body = GetComponent<platform::Rigidbody>()) body->setConstraints(platform::kFreezeNone);
+    if (auto* body = GetComponent<platform::Rigidbody>()) Constraint_Holds_CS::Release_All(*body);
 }
 
 void Damage_Control_Center_CS::Trace_Destroyed(const char* part, int index) const {

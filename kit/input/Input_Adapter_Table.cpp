@@ -72,6 +72,21 @@ const Row& rowOf(Input_Family family) {
 }
 }  // namespace
 
+const char* Input_Adapter_Table::Controller_Name(Input_Family family) {
+    switch (family) {
+        case Input_Family::Drive_Control: return "Drive_Control_CS";
+        case Input_Family::Steer_Wheel: return "Steer_Wheel_CS";
+        case Input_Family::Aiming_Control: return "Aiming_Control_CS";
+        case Input_Family::Cannon_Fire: return "Cannon_Fire_CS";
+        case Input_Family::Camera_Rotation: return "Camera_Rotation_CS";
+        case Input_Family::Camera_Zoom: return "Camera_Zoom_CS";
+        case Input_Family::Camera_Points_Manager: return "Camera_Points_Manager_CS";
+        case Input_Family::Gun_Camera: return "Gun_Camera_CS";
+        case Input_Family::RC_Camera: return "RC_Camera_CS";
+    }
+    return "?";
+}
+
 const char* Input_Adapter_Table::Adapter_Name(Input_Family family, int inputType) {
     if (inputType == Input_Types::Demo_Camera)
         return family == Input_Family::Camera_Rotation ? "Camera_Rotation_Input_99_Demo_CS" : nullptr;
@@ -83,7 +98,7 @@ const char* Input_Adapter_Table::Adapter_Name(Input_Family family, int inputType
 
 platform::Component* Input_Adapter_Table::Add_Adapter(platform::GameObject& go, Input_Family family, int inputType) {
     const char* name = Adapter_Name(family, inputType);
-    return name ? Add_Component_By_Name(go, name) : nullptr;
+    return name ? Add_Component_By_Name(go, name, Controller_Name(family)) : nullptr;
 }
 
 void Input_Adapter_Table::Reject(platform::Component& adapter) {

@@ -19,6 +19,13 @@ enum class Input_Family {
     RC_Camera,              ///< RC_Camera_CS
 };
 
+/// Every family, for walking the table.
+inline constexpr Input_Family All_Input_Families[] = {
+    Input_Family::Drive_Control, Input_Family::Steer_Wheel,      Input_Family::Aiming_Control,
+    Input_Family::Cannon_Fire,   Input_Family::Camera_Rotation,  Input_Family::Camera_Zoom,
+    Input_Family::Camera_Points_Manager, Input_Family::Gun_Camera, Input_Family::RC_Camera,
+};
+
 /// Input types by number.
 struct Input_Types {
     static constexpr int Keyboard_Stepwise = 0;  ///< keyboard and mouse, stepwise speed control
@@ -35,9 +42,11 @@ struct Input_Types {
 
 class Input_Adapter_Table {
 public:
+    /// The controller class of a family ("Drive_Control_CS").
+    static const char* Controller_Name(Input_Family family);
     /// The adapter class of a controller for an input type; null when it takes none.
     static const char* Adapter_Name(Input_Family family, int inputType);
-    /// Adds that adapter to `go`; null when the type takes none or its class is not built.
+    /// Adds that adapter to `go`; null when the type takes none or its class is not built (an error, told once).
     static platform::Component* Add_Adapter(platform::GameObject& go, Input_Family family, int inputType);
     /// The same, seen as the family's base class; an adapter of another kind is removed again.
     template <class Base>

@@ -1,43 +1,11 @@
 // Physics components and records as data files name them.
 #include "platform/core/describe.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_codecs.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 
 namespace platform {
-
-/// Unsigned 32-bit values: freeze bits and mesh indices.
-template <>
-struct FieldCodec<uint32_t> {
-    static std::string expected() { return "an integer 0..4294967295"; }
-    static void read(const nlohmann::json& j, uint32_t& out, LoadContext& ctx) {
-        if (j.is_number_unsigned() || (j.is_number_integer() && j.get<int64_t>() >= 0)) {
-            uint64_t v = j.get<uint64_t>();
-            if (v <= 0xffffffffull) {
-                out = static_cast<uint32_t>(v);
-                return;
-            }
-        }
-        ctx.Fail(expected());
-    }
-    static void remap(uint32_t&, const CloneContext&) {}
-};
-
-/// A surface written inline ({"dynamicFriction": 0.8, ...}); clones share it, as authored colliders do.
-template <>
-struct FieldCodec<std::shared_ptr<PhysicMaterial>> {
-    static std::string expected() { return "an object with the fields of PhysicMaterial, or null"; }
-    static void read(const nlohmann::json& j, std::shared_ptr<PhysicMaterial>& out, LoadContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        auto m = std::make_shared<PhysicMaterial>();
-        FieldCodec<PhysicMaterial>::read(j, *m, ctx);
-        out = std::move(m);
-    }
-    static void remap(std::shared_ptr<PhysicMaterial>&, const CloneContext&) {}
-};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "kit/chassis/Fix_Shaking_Rotation_CS.h"
 #include "kit/chassis/Stabilizer_CS.h"
 #include "kit/chassis/Steer_Wheel_CS.h"
+#include "kit/chassis/Steer_Wheel_Input_00_Base_CS.h"
 #include "kit/chassis/Suspension_Arm_Control_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "platform/math/mathf.h"
@@ -299,6 +300,19 @@ TEST_F(Stabilisers, a_visual_arm_points_at_its_wheel_and_goes_without_one) {
 }  // namespace
 
 namespace {
+
+TEST_F(Steering, hull_destruction_removes_the_steering_controller_and_its_adapter) {
+    platform::GameObject& mount = steer->gameObject();
+    auto* keyed = mount.AddComponent<Steer_Wheel_CS>();
+    keyed->Get_Input_Type(0);
+    frames(1);
+    platform::Ref<platform::Component> adapterRef(keyed->Input_Script());
+    ASSERT_TRUE(adapterRef) << "input type 0 brings the mouse steering adapter";
+    hullObject->BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    frames(1);
+    EXPECT_EQ(mount.GetComponent<Steer_Wheel_CS>(), nullptr);
+    EXPECT_FALSE(adapterRef) << "the controller takes the adapter it made with it";
+}
 
 TEST_F(Steering, a_mount_without_a_hinge_is_reported_and_steers_nothing) {
     platform::GameObject& bare = object("BareHub", hullObject);

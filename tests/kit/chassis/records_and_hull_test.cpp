@@ -195,6 +195,22 @@ TEST_F(Hull, a_parking_brake_set_during_the_landing_still_holds_after_it) {
     EXPECT_EQ(rb->constraints, Drive_Control_CS::Parking_Constraints);
 }
 
+TEST_F(Hull, a_command_during_the_landing_releases_only_the_parking_brake_hold) {
+    platform::GameObject& h = hull();
+    auto& d = drive(h);
+    h.AddComponent<MainBody_Setting_CS>()->Soft_Landing_Flag = true;
+    auto* rb = h.GetComponent<platform::Rigidbody>();
+    frames(40);  // 0.8 s: parked at 0.5 s, still landing
+    ASSERT_TRUE(d.Parking_Brake);
+    EXPECT_EQ(rb->constraints, Drive_Control_CS::Parking_Constraints | platform::kFreezeRotation);
+    command(d, -1.0f, 1.0f);
+    frames(1);
+    EXPECT_FALSE(d.Parking_Brake);
+    EXPECT_EQ(rb->constraints, uint32_t{platform::kFreezeRotation}) << "the landing still holds every rotation";
+    frames(40);  // 1.62 s: landed
+    EXPECT_EQ(rb->constraints, platform::kFreezeNone);
+}
+
 TEST_F(Hull, pause_reaches_disabled_components_and_enables_them_again) {
     platform::GameObject& h = hull();
     auto& d = drive(h);

@@ -124,6 +124,41 @@ TEST_F(RunningGear, a_faulty_record_is_reported_and_leaves_its_group_empty) {
     }
 }
 
+TEST_F(RunningGear, a_record_surface_reaches_the_wheels_as_written_and_none_gives_the_standard_one) {
+    const std::string own = R"({"type": "Create_RoadWheel_CS", "Num": 2, "Collider_Material": {"dynamicFriction": 0.2,
+        "staticFriction": 0.3, "bounciness": 0.1, "frictionCombine": "Minimum", "bounceCombine": "Multiply"}})";
+    const std::string standard = R"({"type": "Create_SupportWheel_CS", "Num": 2})";
+    ASSERT_TRUE(platform::LoadSceneText(R"({"objects": [{"name": "T", "children": [{"name": "MainBody",
+        "components": [{"type": "Rigidbody"}], "children": [{"name": "Road", "components": [)" + own +
+                                            R"(]}, {"name": "Support", "components": [)" + standard + "]}]}]}]}",
+                                        "surfaces", scene()));
+    platform::GameObject* root = scene().Find("T");
+    ASSERT_NE(root, nullptr);
+    auto wheelsOf = [&](const char* group) {
+        std::vector<platform::SphereCollider*> out;
+        for (Drive_Wheel_CS* w : at(*root, group).gameObject().GetComponentsInChildren<Drive_Wheel_CS>())
+            if (auto* s = w->GetComponent<platform::SphereCollider>()) out.push_back(s);
+        return out;
+    };
+    auto road = wheelsOf("MainBody/Road");
+    ASSERT_EQ(road.size(), 4u);
+    for (platform::SphereCollider* s : road) {
+        ASSERT_TRUE(s->material);
+        EXPECT_FLOAT_EQ(s->material->dynamicFriction, 0.2f);
+        EXPECT_FLOAT_EQ(s->material->staticFriction, 0.3f);
+        EXPECT_FLOAT_EQ(s->material->bounciness, 0.1f);
+        EXPECT_EQ(s->material->frictionCombine, platform::PhysicMaterialCombine::Minimum);
+        EXPECT_EQ(s->material->bounceCombine, platform::PhysicMaterialCombine::Multiply);
+    }
+    auto support = wheelsOf("MainBody/Support");
+    ASSERT_FALSE(support.empty());
+    for (platform::SphereCollider* s : support) {
+        ASSERT_TRUE(s->material);
+        EXPECT_FLOAT_EQ(s->material->dynamicFriction, 1.0f);
+        EXPECT_EQ(s->material->frictionCombine, platform::PhysicMaterialCombine::Maximum);
+    }
+}
+
 TEST_F(RunningGear, a_record_without_a_hull_body_generates_nothing) {
     ASSERT_TRUE(platform::LoadSceneText(
         R"({"objects": [{"name": "Loose", "components": [{"type": "Create_SupportWheel_CS"}]}]})", "loose", scene()));

@@ -44,11 +44,11 @@ Tank makeTank(ControlWorld& world, const std::string& name, bool aiSettings, boo
     platform::Scene::Batch batch(world.scene());
     platform::GameObject* root = world.Make(name);
     auto* settings = root->AddComponent<Input_Type_Settings_CS>();
-    if (aiSettings) Add_Component_By_Name(*root, "AI_Settings_CS");
+    if (aiSettings) Add_Component_By_Name(*root, "AI_Settings_CS", "input_type_test");
     platform::GameObject* hull = world.Make("MainBody", root);
     auto* drive = hull->AddComponent<Drive_Control_CS>();
     auto* aiming = hull->AddComponent<Aiming_Control_CS>();
-    if (aiBrain) Add_Component_By_Name(*world.Make("AI_Core", hull), "AI_CS");
+    if (aiBrain) Add_Component_By_Name(*world.Make("AI_Core", hull), "AI_CS", "input_type_test");
     return {settings, drive, aiming};
 }
 
