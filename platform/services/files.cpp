@@ -91,6 +91,13 @@ std::optional<std::vector<unsigned char>> Files::ReadAllBytes(std::string_view n
     return bytes;
 }
 
+bool Files::Remove(std::string_view name) {
+    if (!IsValidName(name)) return RefuseName(name, "remove");
+    if (::unlink(PathOf(name).c_str()) == 0 || errno == ENOENT) return true;
+    Log::Error("Files: could not remove '" + PathOf(name).string() + "': " + Errno());
+    return false;
+}
+
 bool Files::WriteAllBytes(std::string_view name, std::span<const unsigned char> bytes) {
     if (!IsValidName(name)) return RefuseName(name, "write");
     const std::filesystem::path path = PathOf(name);

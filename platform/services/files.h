@@ -20,6 +20,8 @@ public:
     static bool Exists(std::string_view name);
     /// The file's bytes, or nothing (logged) when the name is invalid or the file unreadable.
     static std::optional<std::vector<unsigned char>> ReadAllBytes(std::string_view name);
+    /// Deletes the file of that name if it exists; false when it could not be removed (logged).
+    static bool Remove(std::string_view name);
     /// Replaces the file with bytes (written aside, then renamed, so no half file is left); false on failure (logged).
     static bool WriteAllBytes(std::string_view name, std::span<const unsigned char> bytes);
 };

@@ -128,8 +128,12 @@ private:
         const HttpOptions& o = t->op->options();
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->op->url().c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a server never redirects to a local file
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.https_only ? "https" : "http,https,file");
+        // A server never redirects to a local file, nor out of https when https was asked for.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, o.https_only ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!o.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.ca_file.c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connect_timeout_ms);
@@ -227,6 +231,10 @@ std::shared_ptr<HttpOperation> Get(std::string_view url, bool as_bytes, const Ht
         op->Finish({{}, "unsupported address (only http, https and file are fetched)", 0});
         return op;
     }
+    if (options.https_only && !Http::IsHttpsURL(url)) {
+        op->Finish({{}, "refused: only https addresses are fetched here", 0});
+        return op;
+    }
     worker().Submit(op);
     return op;
 }
@@ -242,6 +250,10 @@ bool Http::IsFetchableURL(std::string_view url) {
         if (c == ' ' || services_detail::IsControl(c)) return false;
     }
     return true;
+}
+
+bool Http::IsHttpsURL(std::string_view url) {
+    return services_detail::StartsWithNoCase(url, "https://") && IsFetchableURL(url);
 }
 
 std::shared_ptr<HttpOperation> Http::GetText(std::string_view url, const HttpOptions& options) {

@@ -19,6 +19,8 @@ struct HttpOptions {
     long connect_timeout_ms = 10000;       ///< connecting, including name lookup, in ms
     long timeout_ms = 30000;               ///< the whole transfer, in ms
     std::size_t max_bytes = 16u << 20;     ///< largest body accepted, in bytes (after decompression)
+    bool https_only = false;               ///< refuse any other scheme, for the address and every redirect
+    std::string ca_file;                   ///< certificates trusted instead of the system's (tests); empty: the system's
 };
 
 /// One GET. Read its results on the main thread once isDone() has returned true.
@@ -78,6 +80,8 @@ public:
     static std::shared_ptr<HttpOperation> GetBytes(std::string_view url, const HttpOptions& options = {});
     /// True for http, https and file addresses without blanks or control characters.
     static bool IsFetchableURL(std::string_view url);
+    /// True for an https address without blanks or control characters.
+    static bool IsHttpsURL(std::string_view url);
 };
 
 }  // namespace platform

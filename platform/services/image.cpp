@@ -24,7 +24,7 @@ DecodedImage Failed(std::string why) {
 
 }  // namespace
 
-DecodedImage DecodeImage(std::span<const unsigned char> bytes) {
+DecodedImage DecodeImage(std::span<const unsigned char> bytes, int max_side) {
     if (bytes.empty()) return Failed("no image data");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failed("image data too large");
     // stb reads many more formats; only the two we expect are let through.
@@ -36,7 +36,7 @@ DecodedImage DecodeImage(std::span<const unsigned char> bytes) {
         const char* why = stbi_failure_reason();
         return Failed(std::string("damaged image: ") + (why ? why : "unreadable header"));
     }
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    if (w <= 0 || h <= 0 || w > max_side || h > max_side || w > kMaxImageSide || h > kMaxImageSide) {
         return Failed("image size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range");
     }
 

@@ -20,7 +20,8 @@ struct DecodedImage {
 /// Largest side accepted, in pixels: bigger claims are refused before any pixel memory is taken.
 constexpr int kMaxImageSide = 8192;
 
-/// Decodes PNG or JPEG bytes; anything else, or a damaged file, gives a DecodedImage with error set.
-DecodedImage DecodeImage(std::span<const unsigned char> bytes);
+/// Decodes PNG or JPEG bytes; anything else, a damaged file or a side over `max_side` (checked
+/// from the header, before any pixel memory is taken) gives a DecodedImage with error set.
+DecodedImage DecodeImage(std::span<const unsigned char> bytes, int max_side = kMaxImageSide);
 
 }  // namespace platform
