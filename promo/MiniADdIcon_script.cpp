@@ -82,6 +82,7 @@ void MiniADdIcon_script::Start() {
     checkurl = false;
     checkshowadd = GetComponent<platform::Image>() || GetComponent<platform::MeshRenderer>();
     Set_Image_Enabled(false);
+    Set_Next_Slot_Shown(false);
     started = true;
     if (platform::App::IsAndroid() && CorvaneAds::arlist.empty() && CorvaneAds::fetch == CorvaneAds::Fetch::Ready) {
         Hide_Icon();
@@ -111,6 +112,7 @@ void MiniADdIcon_script::OnDisable() {
     isTransicon = false;
     if (checktransition) {
         checktransition = false;
+        Set_Next_Slot_Shown(false);
         transform().setLocalPosition(startMarker);
     }
 }
@@ -160,6 +162,7 @@ void MiniADdIcon_script::Update() {
         transform().setLocalPosition(startMarker + (endMarker - startMarker) * f);
         if (fraction > 1) {
             checktransition = false;
+            Set_Next_Slot_Shown(false);
             transform().setLocalPosition(startMarker);
             Show(switchtempaddsprite);
             Rearrange();
@@ -210,6 +213,7 @@ void MiniADdIcon_script::Slide_Check() {
     if (!switchadicon) return;
     if (isNicon) {
         checktransition = true;
+        Set_Next_Slot_Shown(true);
         startTime = Now();
         journeyLength = (endMarker - startMarker).magnitude();
         isTransicon = false;
@@ -277,10 +281,7 @@ platform::Routine MiniADdIcon_script::Load(Slot slot) {
     switchtempaddsprite = texture;
     loadingNext = false;
     if (child) {
-        if (auto* img = child->GetComponent<platform::Image>()) {
-            img->sprite = texture;
-            img->setEnabled(true);
-        }
+        if (auto* img = child->GetComponent<platform::Image>()) img->sprite = texture;
     }
     isNicon = true;
     if (isTransicon) Slide_Check();
@@ -302,6 +303,12 @@ void MiniADdIcon_script::Show(const std::shared_ptr<platform::Texture>& image) {
         img->sprite = image;
         img->setEnabled(true);
     }
+}
+
+void MiniADdIcon_script::Set_Next_Slot_Shown(bool on) {
+    // The second slot sits beside the icon and is only seen while it slides in.
+    if (!child) return;
+    if (auto* img = child->GetComponent<platform::Image>()) img->setEnabled(on && img->sprite);
 }
 
 void MiniADdIcon_script::Set_Image_Enabled(bool on) {

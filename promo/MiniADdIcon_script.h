@@ -77,6 +77,7 @@ private:
     void Cancel_Rotation_Timers();
     std::string Random_Address() const;
     void Set_Image_Enabled(bool on);
+    void Set_Next_Slot_Shown(bool on);
 
     bool started = false;
     bool loadingNext = false;
