@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screenshot.h"
@@ -106,6 +107,8 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
                     shot = true;
                 } else if (e.key.keysym.sym == SDLK_F3) {
                     render->setOverlay(!render->overlay());
+                } else if (e.key.keysym.sym == SDLK_F4) {
+                    platform::NavMesh::setDebugDraw(!platform::NavMesh::debugDraw());
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "kit/damage/Damage_Control_Center_CS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/core/trace.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/random.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
 namespace Varnak::Ostrak {
@@ -237,8 +240,28 @@ void Damage_Control_Center_CS::Drop_Coin() {
 }
 
 void Damage_Control_Center_CS::Add_NavMesh_Obstacle() {
-    // A carving capsule obstacle on the wreck (carve-move threshold 1) once navigation exists;
-    // until then nothing plans paths, so there is nothing to route around.
+    // The wreck carves the navmesh so that living tanks plan around it; it may still tumble, so it
+    // re-carves once it has moved a metre.
+    if (GetComponent<platform::NavMeshObstacle>()) return;
+    platform::Transform& hull = transform();
+    platform::Bounds box{hull.position(), Vector3::zero()};
+    bool any = false;
+    for (platform::Collider* c : GetComponents<platform::Collider>()) {
+        if (c->isTrigger) continue;
+        const platform::Bounds b = c->bounds();
+        if (!any) box = b;
+        else {
+            box.Encapsulate(b.min());
+            box.Encapsulate(b.max());
+        }
+        any = true;
+    }
+    auto* obstacle = gameObject().AddComponent<platform::NavMeshObstacle>();
+    obstacle->shape = platform::NavMeshObstacle::Capsule;
+    obstacle->center = hull.InverseTransformPoint(box.center);
+    obstacle->radius = any ? std::max(box.extents.x, box.extents.z) : 1.5f;
+    obstacle->height = any ? std::max(0.5f, box.extents.y * 2) : 2.0f;
+    obstacle->carvingMoveThreshold = 1.0f;
 }
 
 platform::Routine Damage_Control_Center_CS::Release_Constraints() {

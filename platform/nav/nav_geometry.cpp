@@ -1,0 +1,161 @@
+#include "platform/nav/nav_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+namespace {
+
+bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// Solid, enabled, on an active object, and not carried by a body.
+bool isStatic(const Collider& c) {
+    return !c.isTrigger && c.isActiveAndEnabled() && !c.isDestroying() && !c.attachedRigidbody();
+}
+
+void addBox(NavGeometry& g, const Transform& t, const Vector3& centre, const Vector3& size) {
+    Vector3 h = size * 0.5f;
+    Vector3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = t.TransformPoint(centre + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
+    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        g.AddTriangle(p[f[0]], p[f[1]], p[f[2]]);
+        g.AddTriangle(p[f[0]], p[f[2]], p[f[3]]);
+    }
+}
+
+/// A coarse sphere, or a capsule when `halfLength` > 0: the band across the equator is its side.
+void addRound(NavGeometry& g, const Transform& t, const Vector3& centre, float radius, float halfLength, int axis) {
+    constexpr int kSegments = 12, kRings = 6;
+    Vector3 s = t.lossyScale();
+    float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (!(scaleMax > 0)) return;
+    // Points are built in world units around the centre so that a non-uniform scale keeps the ball round.
+    Quaternion q = t.rotation();
+    Vector3 c = t.TransformPoint(centre);
+    float r = radius * scaleMax;
+    float half = halfLength * std::fabs(axis == 0 ? s.x : axis == 1 ? s.y : s.z);
+    auto point = [&](int ring, int seg) {
+        float v = kPi * static_cast<float>(ring) / kRings;           // 0 at the top pole
+        float u = 2 * kPi * static_cast<float>(seg) / kSegments;
+        Vector3 local(std::sin(v) * std::cos(u) * r, std::cos(v) * r, std::sin(v) * std::sin(u) * r);
+        local.y += ring <= kRings / 2 ? half : -half;                 // the two caps apart along the axis
+        if (axis == 0) local = Vector3(local.y, local.x, local.z);
+        else if (axis == 2) local = Vector3(local.x, local.z, local.y);
+        return c + q * local;
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int seg = 0; seg < kSegments; ++seg) {
+            Vector3 a = point(ring, seg), b = point(ring, seg + 1), cc = point(ring + 1, seg), d = point(ring + 1, seg + 1);
+            g.AddTriangle(a, b, d);
+            g.AddTriangle(a, d, cc);
+        }
+}
+
+void addMesh(NavGeometry& g, const Transform& t, const MeshCollider& m) {
+    const size_t n = m.vertices.size();
+    for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+        uint32_t a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        g.AddTriangle(t.TransformPoint(m.vertices[a]), t.TransformPoint(m.vertices[b]), t.TransformPoint(m.vertices[c]));
+    }
+}
+
+void addTerrain(NavGeometry& g, const Transform& t, const TerrainCollider& f) {
+    const int w = f.width, d = f.depth;
+    if (w < 2 || d < 2 || f.heights.size() != static_cast<size_t>(w) * static_cast<size_t>(d)) return;
+    if (!(f.cellSize > 0) || !std::isfinite(f.cellSize)) return;
+    // Samples centred on the object's x/z, as the physics heightfield lays them out.
+    auto at = [&](int i, int j) {
+        return t.TransformPoint(Vector3((static_cast<float>(i) - 0.5f * static_cast<float>(w - 1)) * f.cellSize,
+                                        f.heights[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
+                                        (static_cast<float>(j) - 0.5f * static_cast<float>(d - 1)) * f.cellSize));
+    };
+    for (int j = 0; j + 1 < d; ++j)
+        for (int i = 0; i + 1 < w; ++i) {
+            Vector3 a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), e = at(i + 1, j + 1);
+            g.AddTriangle(a, b, e);
+            g.AddTriangle(a, e, c);
+        }
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+uint64_t bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c) {
+    if (!finite(a) || !finite(b) || !finite(c)) return;
+    Vector3 n = Vector3::Cross(b - a, c - a);
+    if (n.sqrMagnitude() < 1e-12f) return;
+    // Only the up side of a surface can be walked on; the builder reads the winding for that.
+    const bool up = n.y >= 0;
+    const Vector3* v[3] = {&a, up ? &b : &c, up ? &c : &b};
+    int base = vertexCount();
+    for (const Vector3* p : v) {
+        vertices.push_back(p->x);
+        vertices.push_back(p->y);
+        vertices.push_back(p->z);
+        min = Vector3::Min(min, *p);
+        max = Vector3::Max(max, *p);
+    }
+    triangles.push_back(base);
+    triangles.push_back(base + 1);
+    triangles.push_back(base + 2);
+}
+
+NavGeometry CollectStaticGeometry(const Scene& scene) {
+    NavGeometry g;
+    for (Component* comp : scene.components()) {
+        auto* c = dynamic_cast<Collider*>(comp);
+        if (!c || !isStatic(*c)) continue;
+        const Transform& t = c->transform();
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) addBox(g, t, b->center, b->size);
+        else if (auto* s = dynamic_cast<SphereCollider*>(c)) addRound(g, t, s->center, s->radius, 0, 1);
+        else if (auto* k = dynamic_cast<CapsuleCollider*>(c))
+            addRound(g, t, k->center, k->radius, std::max(0.0f, 0.5f * k->height - k->radius), k->direction);
+        else if (auto* m = dynamic_cast<MeshCollider*>(c)) addMesh(g, t, *m);
+        else if (auto* f = dynamic_cast<TerrainCollider*>(c)) addTerrain(g, t, *f);
+    }
+    return g;
+}
+
+uint64_t StaticGeometrySignature(const Scene& scene) {
+    uint64_t h = 0x6e61766d657368ull;
+    for (Component* comp : scene.components()) {
+        auto* c = dynamic_cast<Collider*>(comp);
+        if (!c || !isStatic(*c)) continue;
+        h = mix(h, c->instanceId());
+        for (const Transform* t = &c->transform(); t; t = t->parent()) h = mix(h, t->version());
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+            for (float f : {b->center.x, b->center.y, b->center.z, b->size.x, b->size.y, b->size.z}) h = mix(h, bits(f));
+        } else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+            for (float f : {s->center.x, s->center.y, s->center.z, s->radius}) h = mix(h, bits(f));
+        } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+            for (float f : {k->center.x, k->center.y, k->center.z, k->radius, k->height}) h = mix(h, bits(f));
+            h = mix(h, static_cast<uint64_t>(k->direction));
+        } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
+            h = mix(h, m->meshVersion());
+        } else if (auto* f = dynamic_cast<TerrainCollider*>(c)) {
+            h = mix(h, f->heightsVersion());
+        }
+    }
+    return h;
+}
+
+}  // namespace platform
