@@ -1,6 +1,7 @@
 #include "kit/battle/Game_Controller_CS.h"
 
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/input/Input_Type_Manager_CS.h"
 #include "kit/input/Input_Type_Settings_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -31,11 +32,17 @@ void Game_Controller_CS::General_Functions() {
         platform::SceneManager::LoadScene(platform::SceneManager::ActiveSceneName());
     } else if (Input::GetKeyDown(KeyCode::Escape)) {
         platform::App::Quit();
-    } else if (Input::GetKeyDown(KeyCode::LeftShift)) {
+    } else if (Input::GetKeyDown(KeyCode::LeftShift) && Cursor_Key_Applies()) {
         Set_Cursor_State(!platform::Cursor::visible());
     } else if (Input::GetKeyDown(KeyCode::P)) {
         Pause();
     }
+}
+
+bool Game_Controller_CS::Cursor_Key_Applies() const {
+    platform::Scene* scene = platform::Scene::active();
+    Input_Type_Manager_CS* manager = scene ? scene->FindObjectOfType<Input_Type_Manager_CS>() : nullptr;
+    return !manager || manager->Cursor_Key_Applies();
 }
 
 void Game_Controller_CS::Set_Cursor_State(bool isVisible) {

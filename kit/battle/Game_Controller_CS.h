@@ -16,6 +16,8 @@ public:
 
     /// Answers the first global key that went down this frame.
     void General_Functions();
+    /// Left Shift shows and hides the cursor only in the schemes that hide it.
+    bool Cursor_Key_Applies() const;
     /// Visible: cursor free and shown; otherwise locked and hidden.
     void Set_Cursor_State(bool isVisible);
     /// Toggles pause: time scale, cursor, and "Pause" to every tank.

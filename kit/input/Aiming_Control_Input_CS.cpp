@@ -215,9 +215,8 @@ void Aiming_Control_Input_03_For_Single_Stick_Drive_CS::Get_Input() {
         aiming->Auto_Lock(2, thisRelationship);
         return;
     }
-    // "Fire1" answers the left mouse button too; a click on an on-screen control is that control's.
-    const bool clickOnControls = Input::GetMouseButtonDown(0) && Input::IsPointerOverUI();
-    if (Input::GetButtonDown("Fire1") && !clickOnControls) {
+    // "Fire1" answers the left mouse button too; the input layer keeps clicks on on-screen controls out of it.
+    if (Input::GetButtonDown("Fire1")) {
         setMode(*aiming, Aiming_Control_CS::Mode_Home);
         return;
     }

@@ -43,16 +43,21 @@ void Input_Type_Manager_CS::Apply_Command_Line_Override() {
     Input_Type = forced;
 }
 
+bool Input_Type_Manager_CS::Cursor_Key_Applies() {
+    const int type = Scene_Input_Type();
+    return !Show_Cursor_Forcibly && (type == Input_Types::Keyboard_Stepwise || type == Input_Types::Keyboard_Pressing);
+}
+
 void Input_Type_Manager_CS::Set_Cursor_State() {
     using platform::Cursor;
     using platform::CursorLockMode;
     if (Show_Cursor_Forcibly) {
         Cursor::setLockState(CursorLockMode::None);
         Cursor::setVisible(true);
-    } else if (Input_Type == 0 || Input_Type == 1) {
+    } else if (Input_Type == Input_Types::Keyboard_Stepwise || Input_Type == Input_Types::Keyboard_Pressing) {
         Cursor::setLockState(CursorLockMode::Locked);
         Cursor::setVisible(false);
-    } else if (Input_Type >= 2 && Input_Type <= 5) {
+    } else if (Input_Types::Is_Player_Scheme(Input_Type)) {
         Cursor::setLockState(CursorLockMode::None);
         Cursor::setVisible(true);
     }

@@ -17,6 +17,9 @@ public:
     /// The scheme in force: Input_Type after the command line's --input-type, if any, was applied.
     int Scene_Input_Type();
     void Set_Cursor_State();
+    /// The game key that shows and hides the cursor applies only where the scheme hides it: in
+    /// the others the cursor works the on-screen controls, and the key may belong to the scheme.
+    bool Cursor_Key_Applies();
 
 private:
     void Apply_Command_Line_Override();

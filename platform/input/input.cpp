@@ -123,9 +123,11 @@ InputBindings InputBindings::Defaults() {
     auto button = [&](std::string name, std::vector<KeyCode> keys, std::vector<int> mouse, std::vector<PadButton> pad) {
         b.buttons.push_back({std::move(name), std::move(keys), std::move(mouse), std::move(pad)});
     };
+    // Q and E, not the usual shift and alt: the left shift is a game key (the cursor), and the
+    // schemes that read these names lock left and right with them, as Q and E do in the others.
     button("Fire1", {K::LeftControl}, {0}, {PB::A});
-    button("Fire2", {K::LeftAlt}, {1}, {PB::B});
-    button("Fire3", {K::LeftShift}, {2}, {PB::X});
+    button("Fire2", {K::E}, {1}, {PB::B});
+    button("Fire3", {K::Q}, {2}, {PB::X});
     button("Jump", {K::Space}, {}, {PB::Y});
     button("Bumper L", {}, {}, {PB::LeftShoulder});
     button("Bumper R", {}, {}, {PB::RightShoulder});
@@ -160,6 +162,7 @@ void InputState::indexBindings() {
     for (size_t i = 0; i < bindings_.buttons.size(); ++i) buttonIndex_.emplace(bindings_.buttons[i].name, static_cast<int>(i));
     frame_.axisValue.assign(bindings_.axes.size(), 0.0f);
     frame_.buttonValue.assign(bindings_.buttons.size(), {});
+    axisButtonHeld_.assign(bindings_.buttons.size(), false);
 }
 
 void InputState::Reset() {
@@ -169,8 +172,10 @@ void InputState::Reset() {
     pointer_ = pendingDelta_ = pendingSwipe_ = {};
     pendingWheel_ = 0;
     captured_.clear();
+    mouseCaptured_.fill(false);
     warned_.clear();
     pointerOverUi = false;
+    mouseOverUi = false;
     InputBindings b = std::move(bindings_);
     frame_ = Frame{};
     SetBindings(std::move(b));
@@ -362,6 +367,17 @@ void InputState::combine() {
     frame_.anyKeyDown = anyDown;
 }
 
+void InputState::captureMouse() {
+    // A press that lands on an on-screen control belongs to it until its release: the names and
+    // mouse queries of game code never see it.
+    for (int m = 0; m < 3; ++m) {
+        if (frame_.mouseDown[m] && mouseOverUi) mouseCaptured_[m] = true;
+        if (!mouseCaptured_[m]) continue;
+        if (frame_.mouseUp[m] || !frame_.mouseHeld[m]) mouseCaptured_[m] = false;
+        frame_.mouseHeld[m] = frame_.mouseDown[m] = frame_.mouseUp[m] = false;
+    }
+}
+
 void InputState::EndFrame() {
     layer(InputSource::Virtual).Latch();
     frame_.swipeDelta = pendingSwipe_;
@@ -374,6 +390,7 @@ void InputState::EndFrame() {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) SetTouchCaptured(t.fingerId, false);
 
     combine();
+    captureMouse();
 
     for (size_t i = 0; i < bindings_.axes.size(); ++i) {
         const AxisBinding& a = bindings_.axes[i];
@@ -400,8 +417,11 @@ void InputState::EndFrame() {
         case MouseAxis::Wheel: keepLarger(best, frame_.wheel * a.sensitivity); break;
         case MouseAxis::None: break;
         }
-        for (auto& l : layers_)
+        for (auto& l : layers_) {
             if (auto it = l.axes.find(a.name); it != l.axes.end()) keepLarger(best, it->second);
+            // An on-screen or scripted button of the same name reads as full deflection, as a pad's does.
+            if (auto it = l.buttons.find(a.name); it != l.buttons.end() && it->second.frameHeld) keepLarger(best, 1.0f);
+        }
         frame_.axisValue[i] = best;
     }
 
@@ -421,6 +441,12 @@ void InputState::EndFrame() {
                 }
         for (auto& l : layers_)
             if (auto it = l.buttons.find(b.name); it != l.buttons.end()) add(it->second.frameHeld, it->second.down, it->second.up);
+        // An axis written under the same name holds the button past half deflection, with edges.
+        bool axisHeld = false;
+        for (auto& l : layers_)
+            if (auto it = l.axes.find(b.name); it != l.axes.end()) axisHeld |= std::fabs(it->second) >= 0.5f;
+        add(axisHeld, axisHeld && !axisButtonHeld_[i], !axisHeld && axisButtonHeld_[i]);
+        axisButtonHeld_[i] = axisHeld;
         frame_.buttonValue[i] = v;
     }
 }
@@ -436,8 +462,13 @@ float InputState::Axis(std::string_view name) const {
     // Names outside the table answer from on-screen controls and scripts alone.
     float best = 0;
     bool known = false;
-    for (auto& l : layers_)
+    for (auto& l : layers_) {
         if (auto it = l.axes.find(name); it != l.axes.end()) { keepLarger(best, it->second); known = true; }
+        if (auto it = l.buttons.find(name); it != l.buttons.end()) {
+            if (it->second.frameHeld) keepLarger(best, 1.0f);
+            known = true;
+        }
+    }
     if (!known && buttonIndex_.find(name) == buttonIndex_.end()) warnUnknown(name);
     return best;
 }
@@ -449,6 +480,11 @@ InputState::Frame::ButtonValue InputState::Button(std::string_view name) const {
     for (auto& l : layers_)
         if (auto it = l.buttons.find(name); it != l.buttons.end()) {
             v.held |= it->second.frameHeld; v.down |= it->second.down; v.up |= it->second.up;
+            known = true;
+        }
+    for (auto& l : layers_)
+        if (auto it = l.axes.find(name); it != l.axes.end()) {
+            v.held |= std::fabs(it->second) >= 0.5f;
             known = true;
         }
     if (!known && axisIndex_.find(name) == axisIndex_.end()) warnUnknown(name);

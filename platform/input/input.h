@@ -74,6 +74,7 @@ struct AxisBinding {
 };
 
 /// One named button: held while any source is held; pressed or released when any source is.
+/// A name bound as both an axis and a button answers both queries from every source.
 struct ButtonBinding {
     std::string name;
     std::vector<KeyCode> keys;
@@ -172,6 +173,9 @@ public:
     void SetTouchCaptured(int fingerId, bool captured);
     bool touchCaptured(int fingerId) const;
     bool pointerOverUi = false;   ///< written by the UI each frame
+    /// Written by the UI each frame: the mouse pointer is over an element that takes pointer events.
+    /// A mouse press that starts there is the UI's alone: no name or mouse query sees it until its release.
+    bool mouseOverUi = false;
 
 private:
     struct Layer {
@@ -197,6 +201,7 @@ private:
     void indexBindings();
     void combine();
     void warnUnknown(std::string_view name) const;
+    void captureMouse();
 
     std::array<Layer, static_cast<int>(InputSource::Count)> layers_;
     std::vector<Pad> pads_;
@@ -204,6 +209,8 @@ private:
     Vector2 pointer_, pendingDelta_, pendingSwipe_;
     float pendingWheel_ = 0;
     std::vector<int> captured_;
+    std::array<bool, 3> mouseCaptured_{};
+    std::vector<bool> axisButtonHeld_;  // per binding button: an axis of that name held it last frame
     InputBindings bindings_;
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> axisIndex_, buttonIndex_;
     Frame frame_;

@@ -89,7 +89,8 @@ void EventRouter::Route(Scene& scene) {
         if (up && m.down) release(m, ui, true);
     }
     hover(m, ui);
-    over |= ui.Raycast(f.pointer) != nullptr;
+    in.mouseOverUi = ui.Raycast(f.pointer) != nullptr;
+    over |= in.mouseOverUi;
 
     for (const Touch& t : f.touches) {
         Pointer& p = pointer(t.fingerId);

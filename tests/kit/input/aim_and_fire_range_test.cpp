@@ -15,6 +15,7 @@
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace Varnak::Ostrak;
 using ostrak_test::ControlWorld;
@@ -162,4 +163,39 @@ TEST(AimAndFire, stick_schemes_lay_the_gun_by_hand_and_destroy_the_target) {
         EXPECT_TRUE(destroyed) << "scheme " << c.scheme;
         EXPECT_FALSE(play.centre("Target_100")->isDead) << "scheme " << c.scheme;
     }
+}
+
+// On a desktop the one-stick scheme is played with the mouse on its on-screen controls. The game
+// key Left Shift must not take the cursor from them, and clicks on them are not the device's
+// "Fire1" (guns home).
+TEST(AimAndFire, scheme_three_fires_from_the_on_screen_fire_by_mouse_after_left_shift) {
+    RangePlay play(3);
+    ASSERT_TRUE(play.loaded);
+    platform::InputState& in = ostrak_test::input();
+    auto centreOf = [&](const char* path) {
+        platform::GameObject* go = play.world.scene().Find(path);
+        auto* rt = go ? go->GetComponent<platform::RectTransform>() : nullptr;
+        EXPECT_NE(rt, nullptr) << path;
+        return rt ? rt->screenCenter() : platform::Vector2();
+    };
+    play.world.Frames(60);
+    in.KeyDown(platform::KeyCode::LeftShift, platform::InputSource::Device);
+    play.world.Frame();
+    in.KeyUp(platform::KeyCode::LeftShift, platform::InputSource::Device);
+    play.world.Frame();
+    EXPECT_TRUE(platform::Cursor::visible());
+    EXPECT_EQ(platform::Cursor::lockState(), platform::CursorLockMode::None);
+
+    in.SetPointer(centreOf("Controls/Scheme_3/Lock_Centre"));
+    play.world.Frame();
+    in.MouseDown(0, platform::InputSource::Device);
+    play.world.Frame();
+    in.MouseUp(0, platform::InputSource::Device);
+    play.world.Frames(60);
+    in.SetPointer(centreOf("Controls/Scheme_3/Fire"));
+    play.world.Frame();
+    in.MouseDown(0, platform::InputSource::Device);
+    EXPECT_TRUE(play.PlayUntilDestroyed("Target_300"));
+    in.MouseUp(0, platform::InputSource::Device);
+    EXPECT_FALSE(play.centre("Target_100")->isDead);
 }

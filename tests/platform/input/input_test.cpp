@@ -37,8 +37,8 @@ TEST_F(InputLayer, desktop_bindings_answer_every_queried_name) {
     }
     struct ButtonCase { KeyCode key; int mouse; const char* button; };
     const ButtonCase buttons[] = {
-        {KeyCode::LeftControl, 0, "Fire1"}, {KeyCode::LeftAlt, 1, "Fire2"},
-        {KeyCode::LeftShift, 2, "Fire3"}, {KeyCode::Space, -1, "Jump"},
+        {KeyCode::LeftControl, 0, "Fire1"}, {KeyCode::E, 1, "Fire2"},
+        {KeyCode::Q, 2, "Fire3"}, {KeyCode::Space, -1, "Jump"},
     };
     for (const ButtonCase& c : buttons) {
         s.KeyDown(c.key, InputSource::Device);
@@ -266,6 +266,38 @@ TEST_F(InputLayer, cursor_state_is_kept_without_a_window) {
     Cursor::setLockState(CursorLockMode::None);
     Cursor::setVisible(true);
     EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(InputLayer, a_name_bound_as_axis_and_button_answers_both_from_every_source) {
+    // "Bumper L" is both an axis and a button; on-screen controls and scripts may write either kind.
+    for (InputSource source : {InputSource::Virtual, InputSource::Script}) {
+        SCOPED_TRACE(source == InputSource::Virtual ? "on-screen control" : "input script");
+        s.ButtonDown("Bumper L", source);
+        frame();
+        EXPECT_EQ(Input::GetAxis("Bumper L"), 1.0f);
+        EXPECT_TRUE(Input::GetButtonDown("Bumper L"));
+        s.ButtonUp("Bumper L", source);
+        frame();
+        EXPECT_EQ(Input::GetAxis("Bumper L"), 0.0f);
+
+        s.SetAxis("Bumper R", 1.0f, source);
+        frame();
+        EXPECT_TRUE(Input::GetButtonDown("Bumper R"));
+        EXPECT_TRUE(Input::GetButton("Bumper R"));
+        frame();
+        EXPECT_TRUE(Input::GetButton("Bumper R"));
+        EXPECT_FALSE(Input::GetButtonDown("Bumper R")) << "one press edge per hold";
+        s.SetAxis("Bumper R", 0.0f, source);
+        frame();
+        EXPECT_TRUE(Input::GetButtonUp("Bumper R"));
+        EXPECT_FALSE(Input::GetButton("Bumper R"));
+    }
 }
 
 }  // namespace

@@ -291,6 +291,33 @@ TEST_F(Widgets, a_virtual_button_pressed_and_released_in_one_frame_reports_both)
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
 }
 
+TEST_F(Widgets, a_mouse_press_on_an_on_screen_control_is_the_controls_alone) {
+    GameObject* fire = element("Fire", {0, 0}, {100, 100});
+    fire->AddComponent<VirtualButton>()->buttonName = "Bumper R";
+    frame();
+    // On the control: the control's name is pressed, the left button and "Fire1" are not.
+    press({640, 360});
+    frame();
+    EXPECT_TRUE(Input::GetButtonDown("Bumper R"));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetButtonDown("Fire1"));
+    pointer({100, 100});  // dragged off the control, still held: still the control's press
+    frame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    release();
+    frame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetButtonUp("Fire1"));
+    // Off every control the same press is the device's.
+    press({100, 100});
+    frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    release();
+    frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
 TEST_F(Widgets, the_swipe_hook_runs_once_per_movement_before_the_axes_change) {
     element("Swipe", {0, 0}, {1280, 720}, nullptr, {0, 0}, {1, 1})->AddComponent<SwipePad>();
     std::vector<float> seen;
