@@ -47,13 +47,17 @@ protected:
     void frames(int n) { world.Frames(n, kFrame); }
     void seconds(float s) { world.engine.RunFor(s, kFrame); }
 
-    /// The tank template: root, hull (layer 11, 20 t, floating) with a damage centre, one turret
-    /// and a muzzle with a shell spawner.
+    /// The tank template: a root carrying what tank files put there (special settings, identity,
+    /// respawn controller, a message probe), a hull (layer 11, 20 t, floating) with a damage centre,
+    /// one turret and a muzzle with a shell spawner.
     platform::GameObject* tankTemplate() {
         if (tankTemplate_) return tankTemplate_;
         platform::Scene& store = world.engine.templates();
         platform::GameObject* root = store.CreateGameObject("Tank_Template");
-        root->AddComponent<Varnak::Ostrak::Special_Settings_CS>();  // first on the root, as in tank files
+        root->AddComponent<Varnak::Ostrak::Special_Settings_CS>();
+        root->AddComponent<Varnak::Ostrak::ID_Settings_CS>()->Tank_ID = 0;
+        root->AddComponent<Root_Message_Probe>();
+        root->AddComponent<Varnak::Ostrak::Respawn_Controller_CS>();  // a self reference would point at the copy
         platform::GameObject* hull = store.CreateGameObject("MainBody", &root->transform());
         hull->setLayer(Varnak::Ostrak::Layer_Settings_CS::Body_Layer);
         auto* body = hull->AddComponent<platform::Rigidbody>();
@@ -72,18 +76,18 @@ protected:
         return root;
     }
 
-    /// A tank at `at` with its identity (number 0: never the player's unless `player`), a respawn
-    /// controller rebuilding it from the template, and a message probe on the root. Its special
-    /// settings come from the template and may be changed before the first frame.
+    /// A tank at `at` made from the template: number 0 (never the player's) unless `player`, with
+    /// `respawns`. Its root's settings may be changed before the first frame.
     Varnak::Ostrak::Respawn_Controller_CS* makeTank(const std::string& name, platform::Vector3 at, int respawns,
-                                                     bool player = false) {
+                                                     bool player = false, int relationship = 0) {
         platform::GameObject* root = platform::Instantiate(*tankTemplate(), at, platform::Quaternion());
         root->setName(name);
-        root->AddComponent<Varnak::Ostrak::ID_Settings_CS>()->Tank_ID = player ? 1 : 0;
-        root->AddComponent<Root_Message_Probe>();
-        auto* respawn = root->AddComponent<Varnak::Ostrak::Respawn_Controller_CS>();
-        respawn->This_Prefab = tankTemplate();
+        auto* id = root->GetComponent<Varnak::Ostrak::ID_Settings_CS>();
+        id->Tank_ID = player ? 1 : 0;
+        id->Relationship = relationship;
+        auto* respawn = root->GetComponent<Varnak::Ostrak::Respawn_Controller_CS>();
         respawn->Respawn_Times = respawns;
+        respawn->This_Prefab = tankTemplate();
         return respawn;
     }
 
