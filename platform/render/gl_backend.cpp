@@ -204,6 +204,14 @@ private:
     GLuint screenTexture(TextureId id);
     void drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun,
                     const std::vector<Light*>& lights, RenderStats& stats);
+    // The passes of one camera, in order.
+    void clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
+    void setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const std::vector<Light*>& lights,
+                          const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
+                          float normalOffset);
+    void drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, std::vector<Transparent>& later,
+                    RenderStats& stats);
+    void drawTransparent(const Camera& cam, RenderWorld& world, std::vector<Transparent>& later, RenderStats& stats);
     bool renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj, float& normalOffset,
                        RenderStats& stats);
     void drawSky(const Camera& cam, const RenderSettings& rs, Light* sun);
@@ -636,6 +644,24 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     bool shadows = sun && sun->shadows != LightShadows::None && sun->intensity > 0 &&
                    renderShadows(cam, rs, *sun, lightViewProj, normalOffset, stats);
 
+    clearView(cam, vx, vy, vw, vh);
+    Matrix4x4 viewProj = cam.viewProjectionMatrix();
+    Frustum frustum = Frustum::FromMatrix(viewProj);
+    setFrameUniforms(cam, rs, sun, lights, viewProj, frustum, lightViewProj, normalOffset);
+    std::vector<Transparent> later;
+    drawOpaque(cam, frustum, shadows, later, stats);
+    glFrontFace(GL_CW);
+    if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, rs, sun);
+    if (!DebugDraw::lines().empty()) {
+        glUseProgram(billboard_.id);
+        setMat4(billboard_.loc("uViewProj"), viewProj);
+        drawLines(stats);
+    }
+    drawTransparent(cam, world, later, stats);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
@@ -657,13 +683,12 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
         case CameraClearFlags::Nothing:
             break;
     }
+}
 
-    Matrix4x4 viewProj = cam.viewProjectionMatrix();
-    Frustum frustum = Frustum::FromMatrix(viewProj);
-    uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const std::vector<Light*>& lights,
+                                 const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
+                                 float normalOffset) {
     Vector3 camPos = cam.transform().position();
-    Vector3 camFwd = cam.transform().forward();
-
     ++pass_;
     FrameUniforms& f = frame_;
     f.viewProj = viewProj;
@@ -706,7 +731,14 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
         std::memcpy(&f.lightColor[i * 4], v[1], sizeof v[1]);
         std::memcpy(&f.lightSpot[i * 4], v[2], sizeof v[2]);
     }
-    const int litBase = fogMode_ | kLitVariant | (f.lightCount > 0 ? kLightsVariant : 0);
+}
+
+void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, std::vector<Transparent>& later,
+                           RenderStats& stats) {
+    uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+    Vector3 camPos = cam.transform().position();
+    Vector3 camFwd = cam.transform().forward();
+    const int litBase = fogMode_ | kLitVariant | (frame_.lightCount > 0 ? kLightsVariant : 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -718,7 +750,6 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     order_.clear();
     for (const Item& it : items_) order_.push_back({Vector3::Distance(it.box.center, camPos) + it.box.extents.magnitude(), &it});
     std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Transparent> later;
     for (const auto& [key, itp] : order_) {
         const Item& it = *itp;
         if (!(mask & it.layerBit) || !frustum.Intersects(it.box)) continue;
@@ -736,19 +767,18 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
             drawSurface(it, s, *m, stats);
         }
     }
-    glFrontFace(GL_CW);
-    if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, rs, sun);
+}
 
+void GlBackend::drawTransparent(const Camera& cam, RenderWorld& world, std::vector<Transparent>& later,
+                                RenderStats& stats) {
+    uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+    Vector3 camPos = cam.transform().position();
+    Vector3 camFwd = cam.transform().forward();
     for (auto& ref : world.particleSystems()) {
         ParticleSystem* ps = ref.get();
         if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
         if (!(mask & (1u << static_cast<uint32_t>(ps->gameObject().layer())))) continue;
         later.push_back({Vector3::Dot(ps->transform().position() - camPos, camFwd), nullptr, 0, nullptr, ps});
-    }
-    if (!DebugDraw::lines().empty()) {
-        glUseProgram(billboard_.id);
-        setMat4(billboard_.loc("uViewProj"), viewProj);
-        drawLines(stats);
     }
 
     // Far to near, so blended layers stack correctly.
@@ -759,7 +789,7 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     for (const Transparent& t : later) {
         if (t.particles) {
             glUseProgram(billboard_.id);
-            setMat4(billboard_.loc("uViewProj"), viewProj);
+            setMat4(billboard_.loc("uViewProj"), frame_.viewProj);
             drawParticles(*t.particles, cam, stats);
         } else {
             useSurface(fogMode_);
@@ -771,7 +801,6 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, RenderStats& stats) {

@@ -37,7 +37,9 @@ struct AudioFixture : ::testing::TestWithParam<bool> {
         source->clip = tone(0.5f);
     }
     void TearDown() override {
-        if (GetParam() && engine.module<AudioModule>()) EXPECT_TRUE(engine.module<AudioModule>()->backend().healthy());
+        if (GetParam() && engine.module<AudioModule>()) {
+            EXPECT_TRUE(engine.module<AudioModule>()->backend().healthy());
+        }
     }
     void run(float seconds) { engine.RunFor(seconds, 0.02f); }
 };

@@ -20,7 +20,9 @@ TEST(SceneFuzzCorpus, every_input_loads_or_fails_without_crashing) {
         platform::LogCapture log;
         bool ok = platform::LoadSceneText(ss.str(), entry.path().filename().string(), engine.scene());
         engine.Frame(1.0f / 60);
-        if (!ok) EXPECT_GT(log.Count(platform::LogLevel::Error), 0) << entry.path();
+        if (!ok) {
+            EXPECT_GT(log.Count(platform::LogLevel::Error), 0) << entry.path();
+        }
         ++files;
     }
     EXPECT_GT(files, 0);

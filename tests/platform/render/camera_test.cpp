@@ -63,7 +63,9 @@ TEST(Camera, world_to_screen_and_back_lands_within_a_pixel) {
                                          : 2 * s.z * std::tan(v.fov * platform::kDeg2Rad / 2) / cam->pixelRect().height;
             platform::Ray ray = cam->ScreenPointToRay(s);
             EXPECT_NEAR(ray.direction.magnitude(), 1, 1e-4f);
-            if (!v.orthographic) EXPECT_LT(Vector3::Distance(ray.origin, v.position), 1e-4f);
+            if (!v.orthographic) {
+                EXPECT_LT(Vector3::Distance(ray.origin, v.position), 1e-4f);
+            }
             EXPECT_LT(distanceToRay(ray, p), pixel);
         }
     }

@@ -1,0 +1,241 @@
+// Joints: the 6-dof constraint built from a joint component, its drives and its break.
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/physics_shapes.h"
+
+namespace platform {
+
+namespace {
+
+float radians(float deg) { return deg * kDeg2Rad; }
+
+}  // namespace
+
+// ---- joints ----
+
+namespace {
+
+btMatrix3x3 basisFromAxes(const Vector3& primary, const Vector3& secondary) {
+    btVector3 x = toBt(primary);
+    if (x.length2() < 1e-12f) x = btVector3(1, 0, 0);
+    x.normalize();
+    btVector3 y = toBt(secondary);
+    y -= x * x.dot(y);
+    if (y.length2() < 1e-8f) {
+        btVector3 z;
+        btPlaneSpace1(x, y, z);
+    }
+    y.normalize();
+    btVector3 z = x.cross(y);
+    return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+}
+
+void setMotion(btGeneric6DofSpring2Constraint& c, int axis, ConfigurableJointMotion m, float lo, float hi) {
+    if (m == ConfigurableJointMotion::Locked) c.setLimit(axis, 0, 0);
+    else if (m == ConfigurableJointMotion::Limited) c.setLimit(axis, lo, hi);
+    else c.setLimit(axis, 1, -1);  // lower above upper: free
+}
+
+void setSpring(btGeneric6DofSpring2Constraint& c, int axis, float stiffness, float damping) {
+    bool on = stiffness > 0 && std::isfinite(stiffness);
+    c.enableSpring(axis, on);
+    if (!on) return;
+    c.setStiffness(axis, stiffness);
+    c.setDamping(axis, std::isfinite(damping) ? std::max(0.0f, damping) : 0.0f);
+    c.setEquilibriumPoint(axis, 0);
+}
+
+void configure(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
+    float lin = std::fabs(j.linearLimit.limit);
+    ConfigurableJointMotion lm[3] = {j.xMotion, j.yMotion, j.zMotion};
+    const JointDrive* ld[3] = {&j.xDrive, &j.yDrive, &j.zDrive};
+    for (int i = 0; i < 3; ++i) {
+        setMotion(c, i, lm[i], -lin, lin);
+        // A limited axis with a spring is a sprung travel; a drive pulls toward the rest pose.
+        float k = (lm[i] == ConfigurableJointMotion::Limited ? j.linearLimitSpring.spring : 0.0f) + ld[i]->positionSpring;
+        float d = (lm[i] == ConfigurableJointMotion::Limited ? j.linearLimitSpring.damper : 0.0f) + ld[i]->positionDamper;
+        setSpring(c, i, lm[i] == ConfigurableJointMotion::Locked ? 0.0f : k, d);
+    }
+    setMotion(c, 3, j.angularXMotion, -radians(j.highAngularXLimit.limit), -radians(j.lowAngularXLimit.limit));
+    setMotion(c, 4, j.angularYMotion, -radians(std::fabs(j.angularYLimit.limit)), radians(std::fabs(j.angularYLimit.limit)));
+    setMotion(c, 5, j.angularZMotion, -radians(std::fabs(j.angularZLimit.limit)), radians(std::fabs(j.angularZLimit.limit)));
+    auto limitedSpring = [](ConfigurableJointMotion m, const SoftJointLimitSpring& s) {
+        return m == ConfigurableJointMotion::Limited ? s : SoftJointLimitSpring{};
+    };
+    SoftJointLimitSpring ax = limitedSpring(j.angularXMotion, j.angularXLimitSpring);
+    SoftJointLimitSpring ay = limitedSpring(j.angularYMotion, j.angularYZLimitSpring);
+    SoftJointLimitSpring az = limitedSpring(j.angularZMotion, j.angularYZLimitSpring);
+    auto locked = [](ConfigurableJointMotion m) { return m == ConfigurableJointMotion::Locked; };
+    setSpring(c, 3, locked(j.angularXMotion) ? 0.0f : ax.spring + j.angularXDrive.positionSpring,
+              ax.damper + j.angularXDrive.positionDamper);
+    setSpring(c, 4, locked(j.angularYMotion) ? 0.0f : ay.spring + j.angularYZDrive.positionSpring,
+              ay.damper + j.angularYZDrive.positionDamper);
+    setSpring(c, 5, locked(j.angularZMotion) ? 0.0f : az.spring + j.angularYZDrive.positionSpring,
+              az.damper + j.angularYZDrive.positionDamper);
+}
+
+}  // namespace
+
+void PhysicsWorld::buildJoint(Joint::Impl& j) {
+    Joint& joint = *j.self;
+    GameObject& go = joint.gameObject();
+    j.wantBuild = false;
+    auto ownIt = bodyOf_.find(&go);
+    if (ownIt == bodyOf_.end()) {
+        if (!j.warned) {
+            j.warned = true;
+            Log::Warning("physics: joint on '" + go.name() + "' needs a Rigidbody on its object");
+        }
+        j.wantBuild = true;
+        return;
+    }
+    Rigidbody::Impl* own = ownIt->second;
+    Rigidbody* connected = joint.connectedBody.get();
+    if (j.framesKnown && j.connected && (!connected || connected != j.connRef.get())) return;  // partner gone
+    Rigidbody::Impl* conn = nullptr;
+    if (connected) {
+        conn = connected->impl();
+        if (!conn || !conn->registered) {
+            j.wantBuild = true;  // waits for the partner to be enabled
+            return;
+        }
+        if (conn == own) {
+            Log::Warning("physics: joint on '" + go.name() + "' is connected to its own body");
+            return;
+        }
+    }
+    if (own->needsRebuild) rebuild(*own);
+    if (conn && conn->needsRebuild) rebuild(*conn);
+    if (!joint.anchor.isFinite() || !joint.axis.isFinite() || !joint.connectedAnchor.isFinite() ||
+        std::isnan(joint.breakForce) || std::isnan(joint.breakTorque)) {
+        reportNonFinite(*settings_, "joint anchor, axis or break force", go);
+        return;
+    }
+    if (!j.framesKnown) {
+        Transform& t = go.transform();
+        Vector3 secondary = Vector3::up();
+        if (auto* cj = dynamic_cast<ConfigurableJoint*>(&joint)) secondary = cj->secondaryAxis;
+        else {
+            btVector3 y, z, x = toBt(joint.axis.normalized());
+            if (x.length2() < 1e-12f) x = btVector3(1, 0, 0);
+            btPlaneSpace1(x, y, z);
+            secondary = fromBt(y);
+        }
+        j.ownLocal = btTransform(basisFromAxes(joint.axis, secondary), toBt(Vector3::Scale(joint.anchor, t.lossyScale())));
+        btTransform world = objectFrame(t) * j.ownLocal;
+        if (conn) {
+            Transform& ct = connected->transform();
+            btTransform cframe = objectFrame(ct);
+            if (joint.autoConfigureConnectedAnchor) {
+                j.connLocal = cframe.inverse() * world;
+                joint.connectedAnchor = ct.InverseTransformPoint(fromBt(world.getOrigin()));
+            } else {
+                j.connLocal = btTransform(cframe.getBasis().transpose() * world.getBasis(),
+                                          toBt(Vector3::Scale(joint.connectedAnchor, ct.lossyScale())));
+            }
+        } else {
+            if (joint.autoConfigureConnectedAnchor) {
+                j.connLocal = world;
+                joint.connectedAnchor = fromBt(world.getOrigin());
+            } else {
+                j.connLocal = btTransform(world.getBasis(), toBt(joint.connectedAnchor));
+            }
+        }
+        j.framesKnown = true;
+        j.connected = conn != nullptr;
+        j.connRef = Ref<Rigidbody>(connected);
+    }
+    j.own = own;
+    j.conn = conn;
+    // The connected side is Bullet's A (the fixed body for the world).
+    btRigidBody& a = conn ? *conn->body : btTypedConstraint::getFixedBody();
+    btTransform frameA = conn ? conn->comInv * j.connLocal : j.connLocal;
+    btTransform frameB = own->comInv * j.ownLocal;
+    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own->body, frameA, frameB, RO_XYZ);
+    btGeneric6DofSpring2Constraint& c = *j.c;
+    for (int i = 0; i < 6; ++i) c.setLimit(i, 0, 0);
+    if (auto* cj = dynamic_cast<ConfigurableJoint*>(&joint)) configure(c, *cj);
+    j.applied.fill(NAN);
+    j.threshold = -1;
+    c.setJointFeedback(&j.feedback);
+    world_->addConstraint(&c, !joint.enableCollision);
+    j.inWorld = true;
+    own->joints.push_back(&j);
+    if (conn) conn->joints.push_back(&j);
+    own->body->activate(true);
+    if (conn) conn->body->activate(true);
+    pollJoint(j);
+}
+
+void PhysicsWorld::unbuildJoint(Joint::Impl& j) {
+    if (!j.c) return;
+    if (j.inWorld) world_->removeConstraint(j.c.get());
+    j.inWorld = false;
+    if (j.own) eraseValue(j.own->joints, &j);
+    if (j.conn) eraseValue(j.conn->joints, &j);
+    j.c.reset();
+}
+
+void PhysicsWorld::updateJointFrames(Joint::Impl& j) {
+    if (!j.c || !j.own) return;
+    j.c->setFrames(j.conn ? j.conn->comInv * j.connLocal : j.connLocal, j.own->comInv * j.ownLocal);
+}
+
+void PhysicsWorld::pollJoint(Joint::Impl& j) {
+    Joint& joint = *j.self;
+    btGeneric6DofSpring2Constraint& c = *j.c;
+    float limit = std::min(joint.breakForce, joint.breakTorque);
+    if (std::isnan(limit)) limit = INFINITY;
+    float threshold = std::isfinite(limit) ? std::max(0.0f, limit) * dt_ : SIMD_INFINITY;
+    if (threshold != j.threshold) {
+        j.threshold = threshold;
+        c.setBreakingImpulseThreshold(threshold);
+    }
+    HingeJoint* h = j.hinge;
+    if (!h) return;
+    std::array<float, 16> now{h->useSpring ? 1.0f : 0.0f, h->spring.spring, h->spring.damper, h->spring.targetPosition,
+                              h->useLimits ? 1.0f : 0.0f, h->limits.min, h->limits.max, h->limits.bounciness,
+                              h->useMotor ? 1.0f : 0.0f, h->motor.targetVelocity, h->motor.force,
+                              h->motor.freeSpin ? 1.0f : 0.0f, 0, 0, 0, 0};
+    if (now == j.applied) return;
+    for (float v : now) {
+        if (!std::isfinite(v)) {
+            reportNonFinite(*settings_, "hinge spring, limits or motor", joint.gameObject());
+            h->spring = JointSpring{j.applied[1], j.applied[2], j.applied[3]};
+            h->limits = JointLimits{j.applied[5], j.applied[6], j.applied[7]};
+            h->motor = JointMotor{j.applied[9], j.applied[10], j.applied[11] != 0};
+            return;
+        }
+    }
+    j.applied = now;
+    // Bullet measures the connected side turning against this one: our angles are its negatives.
+    if (h->useLimits) {
+        c.setLimit(3, -radians(h->limits.max), -radians(h->limits.min));
+        c.setBounce(3, std::clamp(h->limits.bounciness, 0.0f, 1.0f));
+    } else {
+        c.setLimit(3, 1, -1);
+    }
+    c.enableSpring(3, h->useSpring);
+    if (h->useSpring) {
+        c.setStiffness(3, std::max(0.0f, h->spring.spring));
+        c.setDamping(3, std::max(0.0f, h->spring.damper));
+        c.setEquilibriumPoint(3, -radians(h->spring.targetPosition));
+    }
+    bool motor = h->useMotor && !h->motor.freeSpin;
+    c.enableMotor(3, motor);
+    if (motor) {
+        c.setTargetVelocity(3, -radians(h->motor.targetVelocity));
+        c.setMaxMotorForce(3, std::max(0.0f, h->motor.force) * dt_);
+    }
+    if (j.own) j.own->body->activate(true);
+    if (j.conn) j.conn->body->activate(true);
+}
+}  // namespace platform
