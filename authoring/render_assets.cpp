@@ -1,5 +1,6 @@
 #include "authoring/render_assets.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "authoring/geometry/terrain.h"
 #include "authoring/textures/textures.h"
 #include "platform/render/asset_generators.h"
+#include "platform/render/terrain.h"
 
 namespace platform {
 
@@ -41,6 +43,81 @@ std::shared_ptr<Texture> withSampling(std::shared_ptr<Texture> t, const nlohmann
     t->wrapMode = wrap == "clamp" ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
     t->filterMode = filter == "point" ? FilterMode::Point : FilterMode::Bilinear;
     return t;
+}
+
+Vector2 paramVector2(const nlohmann::json& j, const char* what, const char* key, Vector2 fallback) {
+    std::vector<float> v = ParamFloats(j, what, key, {fallback.x, fallback.y});
+    if (v.size() != 2) throw std::invalid_argument(std::string(what) + ": " + key + " must be an array of 2 numbers");
+    return {v[0], v[1]};
+}
+
+// Each object of the array under `key`, read by `one`.
+template <class T, class Read>
+std::vector<T> paramRecords(const nlohmann::json& j, const char* what, const char* key, Read one) {
+    std::vector<T> out;
+    auto it = j.find(key);
+    if (it == j.end()) return out;
+    if (!it->is_array()) throw std::invalid_argument(std::string(what) + ": " + key + " must be an array of objects");
+    for (const nlohmann::json& e : *it) {
+        if (!e.is_object()) throw std::invalid_argument(std::string(what) + ": " + key + " must be an array of objects");
+        out.push_back(one(e));
+    }
+    return out;
+}
+
+// The ground's shape; positions are metres from the grid's origin corner.
+authoring::TerrainSettings terrainSettings(const nlohmann::json& j, const char* what) {
+    authoring::TerrainSettings s;
+    s.width = ParamInt(j, what, "width", s.width);
+    s.depth = ParamInt(j, what, "depth", s.depth);
+    s.cellSize = ParamFloat(j, what, "cellSize", s.cellSize);
+    s.groundHeight = ParamFloat(j, what, "groundHeight", s.groundHeight);
+    s.scatteredBumps = ParamInt(j, what, "scatteredBumps", s.scatteredBumps);
+    s.scatterMinRadius = ParamFloat(j, what, "scatterMinRadius", s.scatterMinRadius);
+    s.scatterMaxRadius = ParamFloat(j, what, "scatterMaxRadius", s.scatterMaxRadius);
+    s.scatterMinHeight = ParamFloat(j, what, "scatterMinHeight", s.scatterMinHeight);
+    s.scatterMaxHeight = ParamFloat(j, what, "scatterMaxHeight", s.scatterMaxHeight);
+    s.roughness = ParamFloat(j, what, "roughness", s.roughness);
+    s.roughnessScale = ParamFloat(j, what, "roughnessScale", s.roughnessScale);
+    s.hillHeight = ParamFloat(j, what, "hillHeight", s.hillHeight);
+    s.hillScale = ParamFloat(j, what, "hillScale", s.hillScale);
+    s.edgeRise = ParamFloat(j, what, "edgeRise", s.edgeRise);
+    s.edgeWidth = ParamFloat(j, what, "edgeWidth", s.edgeWidth);
+    s.flatBlend = ParamFloat(j, what, "flatBlend", s.flatBlend);
+    s.seed = static_cast<uint64_t>(std::max(0, ParamInt(j, what, "seed", 1)));
+    s.ramps = paramRecords<authoring::TerrainRamp>(j, what, "ramps", [what](const nlohmann::json& e) {
+        authoring::TerrainRamp r;
+        r.foot = paramVector2(e, what, "foot", r.foot);
+        r.heading = ParamFloat(e, what, "heading", r.heading);
+        r.angle = ParamFloat(e, what, "angle", r.angle);
+        r.height = ParamFloat(e, what, "height", r.height);
+        r.width = ParamFloat(e, what, "width", r.width);
+        r.topLength = ParamFloat(e, what, "topLength", r.topLength);
+        r.backAngle = ParamFloat(e, what, "backAngle", r.backAngle);
+        r.sideAngle = ParamFloat(e, what, "sideAngle", r.sideAngle);
+        return r;
+    });
+    s.bumps = paramRecords<authoring::TerrainBump>(j, what, "bumps", [what](const nlohmann::json& e) {
+        authoring::TerrainBump b;
+        b.center = paramVector2(e, what, "center", b.center);
+        b.radius = ParamFloat(e, what, "radius", b.radius);
+        b.height = ParamFloat(e, what, "height", b.height);
+        return b;
+    });
+    s.flatZones = paramRecords<authoring::TerrainFlatZone>(j, what, "flatZones", [what](const nlohmann::json& e) {
+        authoring::TerrainFlatZone z;
+        z.center = paramVector2(e, what, "center", z.center);
+        z.radius = ParamFloat(e, what, "radius", z.radius);
+        return z;
+    });
+    s.flatAreas = paramRecords<authoring::TerrainFlatArea>(j, what, "flatAreas", [what](const nlohmann::json& e) {
+        authoring::TerrainFlatArea a;
+        a.center = paramVector2(e, what, "center", a.center);
+        a.size = paramVector2(e, what, "size", a.size);
+        a.heading = ParamFloat(e, what, "heading", a.heading);
+        return a;
+    });
+    return s;
 }
 
 const bool registered = [] {
@@ -88,19 +165,37 @@ const bool registered = [] {
                             "");
     });
     AssetGenerators::AddMesh("terrain", [](const nlohmann::json& j) {
-        authoring::TerrainSettings s;
-        s.width = ParamInt(j, "terrain", "width", s.width);
-        s.depth = ParamInt(j, "terrain", "depth", s.depth);
-        s.cellSize = ParamFloat(j, "terrain", "cellSize", s.cellSize);
-        s.groundHeight = ParamFloat(j, "terrain", "groundHeight", s.groundHeight);
-        s.scatteredBumps = ParamInt(j, "terrain", "scatteredBumps", s.scatteredBumps);
-        s.roughness = ParamFloat(j, "terrain", "roughness", s.roughness);
-        s.roughnessScale = ParamFloat(j, "terrain", "roughnessScale", s.roughnessScale);
-        s.seed = static_cast<uint64_t>(ParamInt(j, "terrain", "seed", 1));
+        authoring::TerrainSettings s = terrainSettings(j, "terrain");
         // A flat circle in the middle, where scenes put their buildings.
         float flat = ParamFloat(j, "terrain", "flatRadius", 0);
         if (flat > 0) s.flatZones.push_back({{s.cellSize * (s.width - 1) / 2, s.cellSize * (s.depth - 1) / 2}, flat});
         return MeshFromData(authoring::terrain_mesh(authoring::generate_terrain(s)), "");
+    });
+    AssetGenerators::AddHeightField("terrain", [](const nlohmann::json& j) {
+        const char* what = "terrain";
+        authoring::TerrainSettings s = terrainSettings(j, what);
+        auto field = std::make_shared<HeightField>(authoring::generate_terrain(s));
+        authoring::textures::GroundPaint p;
+        p.seed = s.seed;
+        if (auto it = j.find("paint"); it != j.end()) {
+            const nlohmann::json& q = *it;
+            if (!q.is_object()) throw std::invalid_argument("terrain: paint must be an object");
+            const char* pw = "terrain paint";
+            p.grass = paramColor(q, pw, "grass", p.grass);
+            p.meadow = paramColor(q, pw, "meadow", p.meadow);
+            p.dirt = paramColor(q, pw, "dirt", p.dirt);
+            p.rock = paramColor(q, pw, "rock", p.rock);
+            p.snow = paramColor(q, pw, "snow", p.snow);
+            p.dirtSlope = ParamFloat(q, pw, "dirtSlope", p.dirtSlope);
+            p.rockSlope = ParamFloat(q, pw, "rockSlope", p.rockSlope);
+            p.snowLine = ParamFloat(q, pw, "snowLine", p.snowLine);
+            p.patchSize = ParamFloat(q, pw, "patchSize", p.patchSize);
+            p.texelsPerMetre = ParamFloat(q, pw, "texelsPerMetre", p.texelsPerMetre);
+        }
+        auto colors = TextureFromImage(authoring::textures::ground_colors(*field, p), "ground colours");
+        colors->wrapMode = TextureWrapMode::Clamp;
+        field->colors = colors;
+        return field;
     });
 
     AssetGenerators::AddTexture("grid", [](const nlohmann::json& j) {
@@ -109,6 +204,11 @@ const bool registered = [] {
                                              paramColor(j, "grid", "background", {0.55f, 0.55f, 0.55f, 1}),
                                              paramColor(j, "grid", "line", {0.25f, 0.25f, 0.25f, 1}));
         return withSampling(TextureFromImage(img, ""), j, "grid");
+    });
+    AssetGenerators::AddTexture("ground_detail", [](const nlohmann::json& j) {
+        auto img = authoring::textures::ground_detail(ParamInt(j, "ground_detail", "size", 256),
+                                                      static_cast<uint64_t>(std::max(0, ParamInt(j, "ground_detail", "seed", 1))));
+        return withSampling(TextureFromImage(img, ""), j, "ground_detail");
     });
     AssetGenerators::AddTexture("noise", [](const nlohmann::json& j) {
         authoring::textures::NoiseSettings s;

@@ -14,28 +14,6 @@ namespace authoring {
 using platform::Vector2;
 using platform::Vector3;
 
-float HeightGrid::at(int x, int z) const {
-    if (width <= 0 || depth <= 0 || heights.size() < static_cast<size_t>(width) * static_cast<size_t>(depth)) {
-        return 0.0f;
-    }
-    x = std::clamp(x, 0, width - 1);
-    z = std::clamp(z, 0, depth - 1);
-    return heights[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-}
-
-float HeightGrid::sample(float x, float z) const {
-    if (width <= 0 || depth <= 0 || !(cellSize > 0.0f)) return at(0, 0);
-    // A non-finite coordinate reads the origin corner rather than spreading NaN into physics.
-    const float gx = std::isfinite(x) ? std::clamp(x / cellSize, 0.0f, static_cast<float>(width - 1)) : 0.0f;
-    const float gz = std::isfinite(z) ? std::clamp(z / cellSize, 0.0f, static_cast<float>(depth - 1)) : 0.0f;
-    const int ix = std::min(static_cast<int>(gx), std::max(width - 2, 0));
-    const int iz = std::min(static_cast<int>(gz), std::max(depth - 2, 0));
-    const float tx = gx - static_cast<float>(ix), tz = gz - static_cast<float>(iz);
-    const float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
-    const float near = h00 + (h10 - h00) * tx, far = h01 + (h11 - h01) * tx;
-    return near + (far - near) * tz;
-}
-
 namespace {
 
 constexpr const char* kWhat = "generate_terrain";
@@ -80,6 +58,16 @@ float smoothstep01(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+// Metres from p to the rectangle, 0 inside it.
+float area_distance(const TerrainFlatArea& a, Vector2 p) {
+    const float h = a.heading * platform::kDeg2Rad;
+    const Vector2 d = p - a.center;
+    const float s = std::fabs(d.x * std::cos(h) - d.y * std::sin(h)) - 0.5f * a.size.x;
+    const float t = std::fabs(d.x * std::sin(h) + d.y * std::cos(h)) - 0.5f * a.size.y;
+    const float ds = std::max(s, 0.0f), dt = std::max(t, 0.0f);
+    return std::sqrt(ds * ds + dt * dt);
+}
+
 float bump_height(const TerrainBump& b, Vector2 p) {
     const float r = Vector2::Distance(p, b.center);
     if (r >= b.radius) return 0.0f;
@@ -113,6 +101,18 @@ void validate(const TerrainSettings& s) {
         require_range(kWhat, "flat zone center.y", z.center.y, -1e6f, 1e6f);
         require_positive(kWhat, "flat zone radius", z.radius);
     }
+    for (const TerrainFlatArea& a : s.flatAreas) {
+        require_range(kWhat, "flat area center.x", a.center.x, -1e6f, 1e6f);
+        require_range(kWhat, "flat area center.y", a.center.y, -1e6f, 1e6f);
+        require_positive(kWhat, "flat area size.x", a.size.x);
+        require_positive(kWhat, "flat area size.y", a.size.y);
+        require_range(kWhat, "flat area heading", a.heading, -1e4f, 1e4f);
+    }
+    require_range(kWhat, "hillHeight", s.hillHeight, -1e4f, 1e4f);
+    if (s.hillHeight != 0.0f) require_positive(kWhat, "hillScale", s.hillScale);
+    require_range(kWhat, "edgeRise", s.edgeRise, -1e4f, 1e4f);
+    if (s.edgeRise != 0.0f) require_positive(kWhat, "edgeWidth", s.edgeWidth);
+    require_range(kWhat, "flatBlend", s.flatBlend, 0.0f, 1e5f);
     require_count(kWhat, "scatteredBumps", s.scatteredBumps, 0, 100000);
     if (s.scatteredBumps > 0) {
         require_positive(kWhat, "scatterMinRadius", s.scatterMinRadius);
@@ -130,9 +130,10 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
     validate(s);
     std::vector<RampFrame> ramps;
     for (const TerrainRamp& r : s.ramps) ramps.push_back(frame_of(r));
-    const float margin = std::max(2.0f, 3.0f * s.cellSize);  // fade of noise toward ramps and flat zones
+    // Fade of hills and noise toward ramps and flat ground.
+    const float margin = std::max({2.0f, 3.0f * s.cellSize, s.flatBlend});
 
-    HeightGrid grid{s.width, s.depth, s.cellSize, {}};
+    HeightGrid grid{s.width, s.depth, s.cellSize, {}, nullptr};
     const Vector2 extent{grid.sizeX(), grid.sizeZ()};
 
     // Scattered bumps go where they cannot touch a ramp or a flat zone, so those stay exact.
@@ -147,6 +148,7 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
         for (const TerrainFlatZone& z : s.flatZones) {
             clear = clear && Vector2::Distance(z.center, b.center) > z.radius + b.radius + s.cellSize;
         }
+        for (const TerrainFlatArea& a : s.flatAreas) clear = clear && area_distance(a, b.center) > b.radius + s.cellSize;
         if (!clear) continue;
         bumps.push_back(b);
         ++placed;
@@ -160,14 +162,26 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
             float top = 0.0f;
             for (const RampFrame& f : ramps) top = std::max(top, ramp_height(f, p));
             h += top;
-            if (s.roughness > 0.0f) {
+            if (s.roughness > 0.0f || s.hillHeight != 0.0f || s.edgeRise != 0.0f) {
                 float mask = 1.0f;
                 for (const RampFrame& f : ramps) mask = std::min(mask, smoothstep01(ramp_distance(f, p) / margin));
                 for (const TerrainFlatZone& z : s.flatZones) {
                     mask = std::min(mask, smoothstep01((Vector2::Distance(p, z.center) - z.radius) / margin));
                 }
-                const float n = fractal_noise(p.x / s.roughnessScale, p.y / s.roughnessScale, s.seed, 4, 0.5f);
-                h += mask * s.roughness * (n - 0.5f) * 2.0f;
+                for (const TerrainFlatArea& a : s.flatAreas) mask = std::min(mask, smoothstep01(area_distance(a, p) / margin));
+                if (s.roughness > 0.0f) {
+                    const float n = fractal_noise(p.x / s.roughnessScale, p.y / s.roughnessScale, s.seed, 4, 0.5f);
+                    h += mask * s.roughness * (n - 0.5f) * 2.0f;
+                }
+                if (s.hillHeight != 0.0f) {
+                    // Two octaves only: hills are smooth; the roughness adds the small ground.
+                    const float n = fractal_noise(p.x / s.hillScale, p.y / s.hillScale, s.seed + 7919, 2, 0.35f);
+                    h += mask * s.hillHeight * smoothstep01(n * 1.4f - 0.2f);
+                }
+                if (s.edgeRise != 0.0f) {
+                    const float border = std::min({p.x, p.y, extent.x - p.x, extent.y - p.y});
+                    h += mask * s.edgeRise * smoothstep01(1.0f - border / s.edgeWidth);
+                }
             }
             for (const TerrainBump& b : bumps) h += bump_height(b, p);
             grid.heights[static_cast<size_t>(iz) * static_cast<size_t>(s.width) + static_cast<size_t>(ix)] = h;

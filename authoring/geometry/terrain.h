@@ -4,26 +4,12 @@
 #include <vector>
 
 #include "authoring/geometry/mesh_data.h"
+#include "platform/render/terrain.h"
 
 namespace authoring {
 
-/// Heights on a regular grid in the XZ plane; grid point (x, z) lies at (x·cellSize, height, z·cellSize)
-/// from the grid's origin corner.
-struct HeightGrid {
-    int width = 0;               ///< grid points along X
-    int depth = 0;               ///< grid points along Z
-    float cellSize = 1.0f;       ///< distance between neighbouring grid points, metres
-    std::vector<float> heights;  ///< metres, row by row: index z·width + x
-
-    /// Height at a grid point, indices clamped to the grid; 0 for an empty grid.
-    float at(int x, int z) const;
-    /// Bilinear height at (x, z) metres from the origin corner, clamped to the grid's edge.
-    float sample(float x, float z) const;
-    /// Extent of the grid along X, metres.
-    float sizeX() const { return width > 1 ? (width - 1) * cellSize : 0.0f; }
-    /// Extent of the grid along Z, metres.
-    float sizeZ() const { return depth > 1 ? (depth - 1) * cellSize : 0.0f; }
-};
+/// Heights on a regular grid, origin corner first (the engine's height field).
+using HeightGrid = platform::HeightField;
 
 /// A straight ramp up to a flat top and down again (a mesa), for climbing tests.
 struct TerrainRamp {
@@ -50,6 +36,13 @@ struct TerrainFlatZone {
     float radius = 10.0f;        ///< metres
 };
 
+/// A rectangle kept at ground level, like a flat zone (a firing lane, a measured strip, a village).
+struct TerrainFlatArea {
+    platform::Vector2 center;    ///< (x, z), metres from the origin corner
+    platform::Vector2 size{20.0f, 20.0f};  ///< full extent along its own x and z, metres
+    float heading = 0.0f;        ///< turn of its z side from +Z toward +X, degrees
+};
+
 struct TerrainSettings {
     int width = 129;                        ///< grid points along X (2..4097)
     int depth = 129;                        ///< grid points along Z (2..4097)
@@ -65,6 +58,13 @@ struct TerrainSettings {
     float roughness = 0.0f;                 ///< fractal noise amplitude off the ramps and flat zones, metres
     float roughnessScale = 12.0f;           ///< size of the largest noise features, metres
     std::vector<TerrainFlatZone> flatZones; ///< areas kept exactly flat
+    std::vector<TerrainFlatArea> flatAreas; ///< rectangles kept exactly flat
+    float hillHeight = 0.0f;                ///< rise of the rolling hills off the flat areas, metres
+    float hillScale = 120.0f;               ///< typical width of a hill, metres
+    float edgeRise = 0.0f;                  ///< extra height toward the grid's border (a rim of hills), metres
+    float edgeWidth = 100.0f;               ///< how far in from the border the rim reaches, metres
+    float flatBlend = 0.0f;                 ///< metres over which hills and noise fade in around flat ground
+                                            ///< and ramps (at least three cells)
     uint64_t seed = 1;                      ///< drives the scattered bumps and the noise
 };
 

@@ -136,4 +136,63 @@ Image terrain(int width, int height, const TerrainTextureSettings& s) {
     return image;
 }
 
+Image ground_colors(const platform::HeightField& f, const GroundPaint& p) {
+    require(f.check().empty(), "ground colours: " + f.check());
+    for (const Color* c : {&p.grass, &p.meadow, &p.dirt, &p.rock, &p.snow})
+        require(finite_color(*c), "ground colours: colours must be finite");
+    require(std::isfinite(p.dirtSlope) && std::isfinite(p.rockSlope) && p.dirtSlope > 0 && p.rockSlope > p.dirtSlope &&
+                p.rockSlope < 90,
+            "ground colours: slopes must satisfy 0 < dirtSlope < rockSlope < 90 degrees");
+    require(!std::isnan(p.snowLine), "ground colours: snowLine must be a number");
+    require(std::isfinite(p.patchSize) && p.patchSize >= 1.0f, "ground colours: patchSize must be at least 1 metre");
+    require(std::isfinite(p.texelsPerMetre) && p.texelsPerMetre > 0 && p.texelsPerMetre <= 16,
+            "ground colours: texelsPerMetre must lie in (0, 16]");
+    const int w = std::clamp(static_cast<int>(std::lround(f.sizeX() * p.texelsPerMetre)) + 1, 2, 4096);
+    const int h = std::clamp(static_cast<int>(std::lround(f.sizeZ() * p.texelsPerMetre)) + 1, 2, 4096);
+    float lowest = f.heights.front();
+    for (float v : f.heights) lowest = std::min(lowest, v);
+    const float dirtCos = std::cos(p.dirtSlope * platform::kDeg2Rad), rockCos = std::cos(p.rockSlope * platform::kDeg2Rad);
+    Image image = Image::filled(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float mx = f.sizeX() * static_cast<float>(x) / static_cast<float>(w - 1);
+            const float mz = f.sizeZ() * (1.0f - static_cast<float>(y) / static_cast<float>(h - 1));
+            const float up = f.normal(mx, mz).y;  // cosine of the slope
+            const float patch = fractal_noise(mx / p.patchSize, mz / p.patchSize, p.seed, 4, 0.5f);
+            const float grain = value_noise(mx * 1.3f, mz * 1.3f, p.seed + 3);
+            Color c = mix(p.grass, p.meadow, std::clamp((patch - 0.45f) * 4.0f, 0.0f, 1.0f));
+            // Worn patches on the flat too, and more dirt the steeper it gets.
+            const float worn = std::clamp((0.32f - patch) * 6.0f, 0.0f, 1.0f);
+            const float slopeDirt = std::clamp((dirtCos - up) / std::max(dirtCos - rockCos, 1e-3f) * 1.5f, 0.0f, 1.0f);
+            c = mix(c, p.dirt, std::max(worn * 0.8f, slopeDirt));
+            const float rockT = std::clamp((rockCos - up) / 0.05f + (grain - 0.5f), 0.0f, 1.0f);
+            c = mix(c, p.rock, rockT);
+            const float height = f.sample(mx, mz) - lowest;
+            const float snowT = std::clamp((height - p.snowLine) / 4.0f + (grain - 0.5f) + (up - 0.8f), 0.0f, 1.0f);
+            c = mix(c, p.snow, snowT);
+            const float shade = 0.92f + 0.16f * grain;
+            image.set(x, y, {c.r * shade, c.g * shade, c.b * shade, 1.0f});
+        }
+    }
+    return image;
+}
+
+Image ground_detail(int size, uint64_t seed) {
+    require(size >= 8 && size <= 2048, "ground detail: size must lie in 8..2048 pixels");
+    Image image = Image::filled(size, size);
+    const int coarse = std::max(1, size / 32), fine = std::max(1, size / 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float fx = static_cast<float>(x) / static_cast<float>(size), fy = static_cast<float>(y) / static_cast<float>(size);
+            // Clumps, blades and grit at three scales, each repeating over the image.
+            const float clumps = fractal_noise(fx * coarse, fy * coarse, seed, 3, 0.5f, coarse);
+            const float blades = value_noise(fx * fine, fy * fine, seed + 1, fine);
+            const float grit = value_noise(fx * size * 0.5f, fy * size * 0.5f, seed + 2, size / 2);
+            const float v = 0.5f + 0.22f * (clumps - 0.5f) + 0.18f * (blades - 0.5f) + 0.10f * (grit - 0.5f);
+            image.set(x, y, {v, v, v, 1.0f});
+        }
+    }
+    return image;
+}
+
 }  // namespace authoring::textures

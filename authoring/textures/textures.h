@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "authoring/textures/image.h"
+#include "platform/render/terrain.h"
 
 namespace authoring::textures {
 
@@ -39,5 +40,26 @@ struct TerrainTextureSettings {
 };
 /// Grass with patches of dirt and a fine grain.
 Image terrain(int width, int height, const TerrainTextureSettings& settings = {});
+
+struct GroundPaint {
+    platform::Color grass{0.30f, 0.42f, 0.17f, 1.0f};     ///< level ground
+    platform::Color meadow{0.42f, 0.46f, 0.22f, 1.0f};    ///< drier patches mixed into the grass
+    platform::Color dirt{0.42f, 0.34f, 0.23f, 1.0f};      ///< gentle slopes and worn patches
+    platform::Color rock{0.45f, 0.43f, 0.40f, 1.0f};      ///< steep faces
+    platform::Color snow{0.92f, 0.93f, 0.96f, 1.0f};      ///< above the snow line
+    float dirtSlope = 14.0f;     ///< degrees where dirt starts to show through the grass
+    float rockSlope = 28.0f;     ///< degrees where rock takes over
+    float snowLine = 1e9f;       ///< metres above the field's lowest point where snow lies (huge: none)
+    float patchSize = 40.0f;     ///< typical meadow and dirt patch width, metres
+    float texelsPerMetre = 1.0f; ///< resolution of the map (the image is at most 4096 pixels a side)
+    uint64_t seed = 1;           ///< same seed, same patches
+};
+/// Colours of the ground over a whole height field by slope and height, with patches; row 0 is the
+/// field's far (+Z) edge, so the image maps onto uvs that run 0..1 over the grid.
+Image ground_colors(const platform::HeightField& field, const GroundPaint& paint = {});
+
+/// Grey grain around mid-grey that repeats seamlessly: multiplied into the ground colours at a fine
+/// tiling, it gives the ground texture up close and shows its motion at speed.
+Image ground_detail(int size, uint64_t seed = 1);
 
 }  // namespace authoring::textures

@@ -38,6 +38,11 @@ const MeshGenerator* AssetGenerators::FindMesh(std::string_view name) { return f
 const TextureGenerator* AssetGenerators::FindTexture(std::string_view name) { return find<TextureGenerator>(name); }
 std::vector<std::string> AssetGenerators::MeshNames() { return names<MeshGenerator>(); }
 std::vector<std::string> AssetGenerators::TextureNames() { return names<TextureGenerator>(); }
+void AssetGenerators::AddHeightField(std::string name, HeightFieldGenerator g) {
+    table<HeightFieldGenerator>()[std::move(name)] = std::move(g);
+}
+const HeightFieldGenerator* AssetGenerators::FindHeightField(std::string_view name) { return find<HeightFieldGenerator>(name); }
+std::vector<std::string> AssetGenerators::HeightFieldNames() { return names<HeightFieldGenerator>(); }
 
 float ParamFloat(const nlohmann::json& j, const char* what, const char* key, float fallback) {
     auto it = j.find(key);

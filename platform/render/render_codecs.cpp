@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/render/asset_generators.h"
+#include "platform/render/terrain.h"
 
 namespace platform {
 
@@ -234,6 +235,40 @@ std::shared_ptr<Material> materialFromJson(const nlohmann::json& j, LoadContext&
 
 void FieldCodec<std::shared_ptr<Material>>::read(const nlohmann::json& j, std::shared_ptr<Material>& out, LoadContext& ctx) {
     readShared(j, out, ctx, expected(), materialFromJson);
+}
+
+std::string FieldCodec<std::shared_ptr<const HeightField>>::expected() {
+    return "a height field: {\"generate\": generator, ...} or null";
+}
+
+void FieldCodec<std::shared_ptr<const HeightField>>::read(const nlohmann::json& j, std::shared_ptr<const HeightField>& out,
+                                                          LoadContext& ctx) {
+    out.reset();
+    if (j.is_null()) return;
+    if (!j.is_object() || !j.contains("generate") || !j["generate"].is_string()) { ctx.Fail(expected()); return; }
+    const std::string& name = j["generate"].get_ref<const std::string&>();
+    const HeightFieldGenerator* gen = AssetGenerators::FindHeightField(name);
+    if (!gen) {
+        ctx.Push("generate");
+        ctx.Fail(generatorError<HeightFieldGenerator>("height field", name, AssetGenerators::HeightFieldNames()));
+        ctx.Pop();
+        return;
+    }
+    // Reloading a scene (or a test loading it again) reuses the last fields instead of generating anew.
+    static std::vector<std::pair<std::string, std::shared_ptr<const HeightField>>> recent;
+    std::string key = j.dump();
+    for (auto& [k, f] : recent)
+        if (k == key) { out = f; return; }
+    try {
+        std::shared_ptr<HeightField> made = (*gen)(j);
+        if (!made) return;
+        if (std::string fault = made->check(); !fault.empty()) throw std::invalid_argument(fault);
+        out = made;
+        recent.emplace_back(std::move(key), out);
+        if (recent.size() > 4) recent.erase(recent.begin());
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("valid parameters: ") + e.what());
+    }
 }
 
 }  // namespace platform

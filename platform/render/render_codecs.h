@@ -17,6 +17,8 @@
 
 namespace platform {
 
+struct HeightField;
+
 /// Names of an enum's values as written in data files.
 template <class E> struct EnumNames;
 template <> struct EnumNames<CameraClearFlags> {
@@ -90,6 +92,13 @@ template <> struct FieldCodec<std::shared_ptr<Material>> {
     static std::string expected();
     static void read(const nlohmann::json& j, std::shared_ptr<Material>& out, LoadContext& ctx);
     static void remap(std::shared_ptr<Material>&, const CloneContext&) {}
+};
+
+/// Height fields: {"generate": generator, ...parameters}; the same parameters give the same shared field.
+template <> struct FieldCodec<std::shared_ptr<const HeightField>> {
+    static std::string expected();
+    static void read(const nlohmann::json& j, std::shared_ptr<const HeightField>& out, LoadContext& ctx);
+    static void remap(std::shared_ptr<const HeightField>&, const CloneContext&) {}
 };
 
 }  // namespace platform

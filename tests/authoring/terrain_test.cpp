@@ -6,6 +6,10 @@
 #include <string>
 
 #include "authoring/geometry/terrain.h"
+#include "authoring/textures/textures.h"
+#include "platform/core/engine.h"
+#include "platform/data/loader.h"
+#include "platform/physics/collider.h"
 #include "rejections.h"
 
 namespace {
@@ -17,7 +21,7 @@ using platform::Vector2;
 using platform::Vector3;
 
 HeightGrid small_grid() {
-    HeightGrid g{5, 4, 2.0f, {}};
+    HeightGrid g{5, 4, 2.0f, {}, nullptr};
     for (int i = 0; i < 20; ++i) g.heights.push_back(std::sin(i * 1.7f) * 3.0f + i * 0.1f);
     return g;
 }
@@ -29,8 +33,10 @@ TEST(Terrain, sampling_hits_the_grid_points_and_interpolates_between_them) {
             EXPECT_FLOAT_EQ(g.sample(x * g.cellSize, z * g.cellSize), g.heights[z * g.width + x]);
         }
     }
-    // The middle of a cell is the mean of its corners; a third of the way along an edge is a third of the rise.
-    EXPECT_NEAR(g.sample(3.0f, 1.0f), (g.at(1, 0) + g.at(2, 0) + g.at(1, 1) + g.at(2, 1)) / 4.0f, 1e-5f);
+    // Cells split along the (x, z+1)-(x+1, z) diagonal as the heightfield collider does: the middle of a
+    // cell is the mean of that diagonal's ends; a third of the way along an edge is a third of the rise.
+    EXPECT_NEAR(g.sample(3.0f, 1.0f), (g.at(2, 0) + g.at(1, 1)) / 2.0f, 1e-5f);
+    EXPECT_NEAR(g.sample(2.5f, 0.5f), g.at(1, 0) + (g.at(2, 0) - g.at(1, 0)) * 0.25f + (g.at(1, 1) - g.at(1, 0)) * 0.25f, 1e-5f);
     EXPECT_NEAR(g.sample(2.0f + 2.0f / 3.0f, 4.0f), g.at(1, 2) + (g.at(2, 2) - g.at(1, 2)) / 3.0f, 1e-5f);
 }
 
@@ -174,10 +180,70 @@ TEST(Terrain, bad_settings_are_rejected_naming_the_field) {
          })},
         {"roughness", with([](TerrainSettings& s) { s.roughness = -1; })},
     });
-    HeightGrid wrong{4, 4, 1.0f, std::vector<float>(15, 0.0f)};
+    HeightGrid wrong{4, 4, 1.0f, std::vector<float>(15, 0.0f), nullptr};
     EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
     wrong.heights.push_back(NAN);
     EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
+}
+
+TEST(Terrain, hills_rise_around_flat_areas_that_stay_exactly_level) {
+    TerrainSettings s;
+    s.width = 201;
+    s.depth = 151;
+    s.cellSize = 2.0f;
+    s.hillHeight = 20.0f;
+    s.hillScale = 80.0f;
+    s.edgeRise = 15.0f;
+    s.edgeWidth = 60.0f;
+    s.roughness = 0.5f;
+    s.flatBlend = 30.0f;
+    s.flatAreas = {{.center = {200, 150}, .size = {60, 120}, .heading = 30}};
+    const HeightGrid g = authoring::generate_terrain(s);
+    // Inside the turned rectangle (its corners pulled in a little) the ground is at groundHeight.
+    for (float a : {-25.0f, 0.0f, 25.0f})
+        for (float b : {-55.0f, 0.0f, 55.0f}) {
+            const float h = 30.0f * platform::kDeg2Rad;
+            const float x = 200 + a * std::cos(h) + b * std::sin(h), z = 150 - a * std::sin(h) + b * std::cos(h);
+            EXPECT_FLOAT_EQ(g.sample(x, z), 0.0f) << a << " " << b;
+        }
+    // The border rises by the rim on top of the hills.
+    EXPECT_GT(g.sample(1, 1), 10.0f);
+    EXPECT_GT(g.sample(399, 299), 10.0f);
+}
+
+TEST(Terrain, ground_colours_follow_slope_and_height) {
+    HeightGrid g{61, 41, 2.0f, {}, nullptr};
+    // Level for x < 40 m, a 45 degree face from there up to 40 m, then a high flat top.
+    for (int z = 0; z < g.depth; ++z)
+        for (int x = 0; x < g.width; ++x) g.heights.push_back(std::clamp(2.0f * x - 40.0f, 0.0f, 40.0f));
+    authoring::textures::GroundPaint p;
+    p.snowLine = 30.0f;
+    const authoring::Image img = authoring::textures::ground_colors(g, p);
+    ASSERT_EQ(img.width, 121);
+    const platform::Color low = img.pixel(20, 40), face = img.pixel(60, 40), top = img.pixel(110, 40);
+    EXPECT_GT(low.g, low.r);                                    // grass
+    EXPECT_NEAR(face.r, face.b, 0.1f);                          // grey rock
+    EXPECT_GT(top.b, 0.8f);                                     // snow
+    EXPECT_THROW(authoring::textures::ground_colors(HeightGrid{}, p), std::invalid_argument);
+}
+
+TEST(Terrain, a_scene_terrain_comes_from_its_generator_or_the_file_fails_with_the_place) {
+    platform::Engine engine;
+    const std::string good = R"({"objects": [{"name": "Ground", "components": [{"type": "Terrain",
+        "heightField": {"generate": "terrain", "width": 33, "depth": 33, "cellSize": 2, "hillHeight": 5}}]}]})";
+    ASSERT_TRUE(platform::LoadSceneText(good, "good", engine.scene()));
+    auto* ground = engine.scene().Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    auto* collider = ground->GetComponent<platform::TerrainCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->width, 33);
+    for (const char* bad : {R"("heightField": {"generate": "moon"})", R"("heightField": {"generate": "terrain", "width": 1})",
+                            R"("heightField": {"generate": "terrain", "flatAreas": [{"size": [0, 3]}]})"}) {
+        platform::Engine other;
+        const std::string text = std::string(R"({"objects": [{"name": "G", "components": [{"type": "Terrain", )") + bad + "}]}]}";
+        EXPECT_FALSE(platform::LoadSceneText(text, "bad", other.scene())) << bad;
+        EXPECT_EQ(other.scene().Find("G"), nullptr);
+    }
 }
 
 }  // namespace
