@@ -1,5 +1,6 @@
 #include "kit/cameras/Camera_Rotation_CS.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/cameras/CameraPoint.h"
@@ -28,6 +29,9 @@ const platform::Register<Camera_Rotation_CS> type("Camera_Rotation_CS", [](auto&
     t.field("Use_Clamp", &Camera_Rotation_CS::Use_Clamp);
     t.field("Simulate_Head_Physics", &Camera_Rotation_CS::Simulate_Head_Physics);
     t.field("Use_Demo_Camera", &Camera_Rotation_CS::Use_Demo_Camera);
+    t.field("Use_Swing_Back", &Camera_Rotation_CS::Use_Swing_Back);
+    t.field("Swing_Back_Delay", &Camera_Rotation_CS::Swing_Back_Delay);
+    t.field("Swing_Back_Speed", &Camera_Rotation_CS::Swing_Back_Speed);
     t.message(Tank_Messages::Get_Input_Type, &Camera_Rotation_CS::Get_Input_Type);
     t.message(Tank_Messages::Change_Camera_Settings, &Camera_Rotation_CS::Change_Camera_Settings);
     t.message(Tank_Messages::Pause, &Camera_Rotation_CS::Pause);
@@ -70,6 +74,7 @@ void Camera_Rotation_CS::Update() {
     // A broken adapter must not turn the view into NaN.
     Horizontal_Input = finiteOr(Horizontal_Input, 0.0f);
     Vertical_Input = finiteOr(Vertical_Input, 0.0f);
+    if (Use_Swing_Back && Rotation_Type == 1) Swing_Back();
     switch (Rotation_Type) {
         case 1: Third_Person(); break;
         case 2: First_Person(); break;
@@ -129,13 +134,34 @@ void Camera_Rotation_CS::Look_Forward() {
     Swing_To(hull.position() + hull.forward() * 128.0f, 10.0f);
 }
 
-void Camera_Rotation_CS::Swing_To(const Vector3& point, float thirdPersonPitch) {
+bool Camera_Rotation_CS::Bearing_Of(const Vector3& point, float& angle) const {
     const Vector3 local = transform().InverseTransformPoint(point);
     // The bearing of the point from the view direction (the pivot's -x). atan2 gives the same angle
     // as atan(z / x) less 180 for x > 0, without the jump at x = 0; straight above or below has none.
-    if (local.x == 0.0f && local.z == 0.0f) return;
-    const float angle = std::atan2(-local.z, -local.x) * Mathf::Rad2Deg;
-    if (!std::isfinite(angle)) return;
+    if (local.x == 0.0f && local.z == 0.0f) return false;
+    angle = std::atan2(-local.z, -local.x) * Mathf::Rad2Deg;
+    return std::isfinite(angle);
+}
+
+void Camera_Rotation_CS::Swing_Back() {
+    if (Horizontal_Input != 0.0f || Vertical_Input != 0.0f) {
+        idleTime = 0.0f;
+        return;
+    }
+    const float dt = platform::Time::deltaTime();
+    idleTime += dt;
+    if (!(idleTime > Swing_Back_Delay)) return;
+    const platform::Rigidbody* body = GetComponentInParent<platform::Rigidbody>();
+    float angle = 0.0f;
+    if (!body || !Bearing_Of(body->transform().position() + body->transform().forward() * 128.0f, angle)) return;
+    const float speed = std::isfinite(Swing_Back_Speed) ? std::max(0.0f, Swing_Back_Speed) : 0.0f;
+    targetAngles.y = Mathf::MoveTowardsAngle(targetAngles.y, currentAngles.y - angle, speed * dt);
+}
+
+void Camera_Rotation_CS::Swing_To(const Vector3& point, float thirdPersonPitch) {
+    idleTime = 0.0f;  // a swing to a target is not undone by the swing back at once
+    float angle = 0.0f;
+    if (!Bearing_Of(point, angle)) return;
     if (Rotation_Type == 1) {
         targetAngles.y = currentAngles.y - angle;
         targetAngles.z = thirdPersonPitch;

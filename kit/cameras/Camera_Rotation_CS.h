@@ -22,6 +22,9 @@ public:
     bool Use_Clamp = true;              ///< limits third-person pitch to -10..90 degrees
     bool Simulate_Head_Physics = true;  ///< first-person head levelling
     bool Use_Demo_Camera = false;       ///< the demonstration drift replaces the player's input
+    bool Use_Swing_Back = false;        ///< third-person: swing back behind the hull after a while without input
+    float Swing_Back_Delay = 3.0f;      ///< s without camera input before the swing back starts
+    float Swing_Back_Speed = 60.0f;     ///< degrees of yaw per second while swinging back
     int Input_Type = 0;                 ///< from "Get_Input_Type"; 99 with Use_Demo_Camera
     int Rotation_Type = 1;              ///< from the current point: 0 fixed, 1 third-person, 2 first-person
     bool Enable_Auto_Look = true;       ///< from the current point
@@ -31,6 +34,7 @@ public:
     platform::Vector3 targetAngles;   ///< wanted euler angles, degrees (x roll, y yaw, z pitch)
     platform::Vector3 currentAngles;  ///< shown euler angles, degrees
     int invertNum = 1;                ///< -1 with Invert_Flag, else 1
+    float idleTime = 0.0f;            ///< s since the last camera input or swing, for the swing back
 
     static constexpr float Max_Turn_Speed = 1080.0f;  ///< degrees per second the view may turn
 
@@ -52,6 +56,9 @@ private:
     void Third_Person();
     void First_Person();
     void Swing_To(const platform::Vector3& point, float thirdPersonPitch);
+    void Swing_Back();
+    /// Degrees from the view direction to a world point, in the sense the yaw turns; false straight above or below.
+    bool Bearing_Of(const platform::Vector3& point, float& angle) const;
     platform::Ref<Camera_Rotation_Input_00_Base_CS> inputScript;
 };
 

@@ -119,6 +119,16 @@ InputBindings InputBindings::Defaults() {
     axis("Mouse X").mouse = MouseAxis::X;
     axis("Mouse Y").mouse = MouseAxis::Y;
     axis("Mouse ScrollWheel").mouse = MouseAxis::Wheel;
+    // A drag across most of a 1280-unit-wide canvas turns a wide view by about half a turn.
+    auto& swipeX = axis("Swipe X");
+    swipeX.mouse = MouseAxis::SwipeX;
+    swipeX.sensitivity = 0.04f;
+    auto& swipeY = axis("Swipe Y");
+    swipeY.mouse = MouseAxis::SwipeY;
+    swipeY.sensitivity = 0.04f;
+    auto& pinch = axis("Pinch");
+    pinch.mouse = MouseAxis::Pinch;
+    pinch.sensitivity = 1.0f;
 
     auto button = [&](std::string name, std::vector<KeyCode> keys, std::vector<int> mouse, std::vector<PadButton> pad) {
         b.buttons.push_back({std::move(name), std::move(keys), std::move(mouse), std::move(pad)});
@@ -169,8 +179,8 @@ void InputState::Reset() {
     for (auto& l : layers_) l = Layer{};
     pads_.clear();
     touches_.clear();
-    pointer_ = pendingDelta_ = pendingSwipe_ = {};
-    pendingWheel_ = 0;
+    pointer_ = pendingDelta_ = pendingSwipe_ = pendingPadDrag_ = {};
+    pendingWheel_ = pendingPinch_ = 0;
     captured_.clear();
     mouseCaptured_.fill(false);
     warned_.clear();
@@ -228,6 +238,12 @@ void InputState::Scroll(float notches) {
 }
 void InputState::AddSwipeDelta(Vector2 d) {
     if (std::isfinite(d.x) && std::isfinite(d.y)) pendingSwipe_ += d;
+}
+void InputState::AddPadDrag(Vector2 d) {
+    if (std::isfinite(d.x) && std::isfinite(d.y)) pendingPadDrag_ += d;
+}
+void InputState::AddPinch(float spread) {
+    if (std::isfinite(spread)) pendingPinch_ += spread;
 }
 
 void InputState::TouchEvent(int id, TouchPhase phase, Vector2 p) {
@@ -381,7 +397,10 @@ void InputState::captureMouse() {
 void InputState::EndFrame() {
     layer(InputSource::Virtual).Latch();
     frame_.swipeDelta = pendingSwipe_;
-    pendingSwipe_ = {};
+    frame_.padDrag = pendingPadDrag_;
+    frame_.pinch = pendingPinch_;
+    pendingSwipe_ = pendingPadDrag_ = {};
+    pendingPinch_ = 0;
     if (!frame_.touches.empty()) {
         const Touch& first = frame_.touches.front();
         if (!touchCaptured(first.fingerId) && first.phase != TouchPhase::Began) frame_.swipeDelta += first.deltaPosition;
@@ -415,6 +434,9 @@ void InputState::EndFrame() {
         case MouseAxis::X: keepLarger(best, (frame_.pointerDelta.x + frame_.swipeDelta.x) * a.sensitivity); break;
         case MouseAxis::Y: keepLarger(best, (frame_.pointerDelta.y + frame_.swipeDelta.y) * a.sensitivity); break;
         case MouseAxis::Wheel: keepLarger(best, frame_.wheel * a.sensitivity); break;
+        case MouseAxis::SwipeX: keepLarger(best, frame_.padDrag.x * a.sensitivity); break;
+        case MouseAxis::SwipeY: keepLarger(best, frame_.padDrag.y * a.sensitivity); break;
+        case MouseAxis::Pinch: keepLarger(best, frame_.pinch * a.sensitivity); break;
         case MouseAxis::None: break;
         }
         for (auto& l : layers_) {

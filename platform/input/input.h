@@ -57,7 +57,8 @@ enum class PadButton : int {
 };
 enum class PadAxis : int { None = -1, LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
-enum class MouseAxis { None, X, Y, Wheel };
+/// Pointer-made axes: the mouse's motion and wheel, and the drags and pinches of on-screen swipe pads.
+enum class MouseAxis { None, X, Y, Wheel, SwipeX, SwipeY, Pinch };
 
 /// One named axis: the largest magnitude of its sources wins.
 struct AxisBinding {
@@ -69,7 +70,7 @@ struct AxisBinding {
     std::vector<PadAxisSource> padAxes;
     std::vector<PadButtonPair> padButtons;
     MouseAxis mouse = MouseAxis::None;
-    float sensitivity = 0.1f;   ///< mouse axes: per pixel, or per wheel notch
+    float sensitivity = 0.1f;   ///< mouse axes: per pixel, per wheel notch, per canvas unit of pad drag, per pinch spread
     float deadZone = 0.19f;     ///< pad axes: magnitudes below this read exactly 0
 };
 
@@ -116,6 +117,11 @@ public:
     void Scroll(float notches);
     /// Pointer deltas of on-screen swipe areas, in px, for "Mouse X/Y" of this frame.
     void AddSwipeDelta(Vector2 delta);
+    /// A one-pointer drag (finger or mouse) on a swipe pad, in canvas units, for "Swipe X/Y" of this frame.
+    void AddPadDrag(Vector2 delta);
+    /// A two-finger pinch on a swipe pad: the relative change of the fingers' distance (0.1: 10%
+    /// further apart), for "Pinch" of this frame.
+    void AddPinch(float spread);
     void TouchEvent(int fingerId, TouchPhase phase, Vector2 position);
 
     void PadConnected(int pad);
@@ -159,6 +165,8 @@ public:
         Vector2 pointerDelta;   ///< px from the mouse this frame
         Vector2 swipeDelta;     ///< px from swipe areas and free touches this frame
         float wheel = 0;        ///< notches this frame
+        Vector2 padDrag;        ///< canvas units dragged on swipe pads this frame
+        float pinch = 0;        ///< relative spread of pinches on swipe pads this frame
         std::vector<Touch> touches;
         bool anyKey = false, anyKeyDown = false;
         std::vector<float> axisValue;                     ///< per binding axis
@@ -206,8 +214,8 @@ private:
     std::array<Layer, static_cast<int>(InputSource::Count)> layers_;
     std::vector<Pad> pads_;
     std::vector<LiveTouch> touches_;
-    Vector2 pointer_, pendingDelta_, pendingSwipe_;
-    float pendingWheel_ = 0;
+    Vector2 pointer_, pendingDelta_, pendingSwipe_, pendingPadDrag_;
+    float pendingWheel_ = 0, pendingPinch_ = 0;
     std::vector<int> captured_;
     std::array<bool, 3> mouseCaptured_{};
     std::vector<bool> axisButtonHeld_;  // per binding button: an axis of that name held it last frame

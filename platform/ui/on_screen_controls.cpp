@@ -176,9 +176,32 @@ void SwipePad::Start() {
     if (!hasGraphicBelow(gameObject())) gameObject().AddComponent<Image>()->color = Color::clear();
 }
 
+void SwipePad::OnPointerDown(const PointerEventData& e) {
+    if (pointers_.size() < 2) pointers_.push_back({e.pointerId, e.position});
+}
+
+void SwipePad::OnPointerUp(const PointerEventData& e) {
+    std::erase_if(pointers_, [&](const Held& h) { return h.id == e.pointerId; });
+}
+
 void SwipePad::OnDrag(const PointerEventData& e) {
     if (auto& hook = Input::swipeHook()) hook();
-    if (e.isTouch()) InputState::Get().AddSwipeDelta(e.delta);
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Held& h) { return h.id == e.pointerId; });
+    if (it == pointers_.end()) return;  // a third finger
+    InputState& s = InputState::Get();
+    if (pointers_.size() == 2) {
+        const float before = Vector2::Distance(pointers_[0].position, pointers_[1].position);
+        it->position = e.position;
+        const float after = Vector2::Distance(pointers_[0].position, pointers_[1].position);
+        // Fingers almost on top of each other give no usable ratio.
+        if (before > 8.0f && std::isfinite(after)) s.AddPinch(after / before - 1.0f);
+        return;
+    }
+    it->position = e.position;
+    const RectTransform* rt = GetComponent<RectTransform>();
+    const float scale = rt ? UiWorld::ScaleOf(*rt) : 1.0f;
+    s.AddPadDrag(scale > 0.0f && std::isfinite(scale) ? e.delta / scale : e.delta);
+    if (e.isTouch()) s.AddSwipeDelta(e.delta);
 }
 
 }  // namespace platform

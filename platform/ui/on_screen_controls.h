@@ -4,6 +4,7 @@
 // look gets a round one from the named sprites ("sprites/stick_base", "sprites/stick_knob",
 // "sprites/circle", "sprites/rounded_box") when those are registered.
 #include <string>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
@@ -58,15 +59,24 @@ private:
     bool held_ = false;
 };
 
-/// A swipe area: touch movements on it count toward "Mouse X/Y" (mouse drags already do), and each
-/// movement calls the input layer's swipe hook once, before the movement is processed.
+/// A swipe area. One pointer dragging on it (a finger or the mouse) counts toward "Swipe X/Y" in
+/// canvas units; two fingers on it pinch ("Pinch", positive spreading) and do not swipe. Touch
+/// drags also count toward "Mouse X/Y" (mouse motion already does). Each movement calls the input
+/// layer's swipe hook once, before the movement is processed.
 class SwipePad : public Component, public PointerHandler {
 public:
     void Awake() override;
     /// No graphic: an invisible one, so the area takes pointer events.
     void Start() override;
+    void OnDisable() override { pointers_.clear(); }
+    void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
     static void Describe(TypeBuilder<SwipePad>& t);
+
+private:
+    struct Held { int id; Vector2 position; };
+    std::vector<Held> pointers_;  // at most two: the pointers pressed on the pad, in press order
 };
 
 }  // namespace platform

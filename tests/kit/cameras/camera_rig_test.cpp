@@ -75,6 +75,8 @@ Rig makeRig(ControlWorld& world, const std::string& name, const Vector3& at, int
     first.Rotation_Type = CameraPoint::First_Person;
     first.FOV = 50;
     r.manager->Camera_Points = {third, first};
+    // A number with no camera adapters, so the inputs the tests write stay as written.
+    r.manager->inputType = r.rotation->Input_Type = r.zoom->Input_Type = 7;
     return r;
 }
 
@@ -158,7 +160,7 @@ TEST_F(CameraRig, pitch_input_stops_at_the_clamp_unless_it_is_off_and_yaw_turns_
     for (const Case c : {Case{-100, true, 90}, Case{100, true, -10}, Case{-30, false, 50}, Case{-30, false, 110}}) {
         SCOPED_TRACE(c.verticalInput);
         r.Use_Clamp = c.clamp;
-        r.Vertical_Input = c.verticalInput;  // no adapter: the input stays as written
+        r.Vertical_Input = c.verticalInput;
         world.Frame();
         r.Vertical_Input = 0;
         world.Frames(10);
@@ -182,7 +184,7 @@ TEST_F(CameraRig, zoom_input_grows_the_wanted_view_by_its_rate_within_the_limits
     Camera_Zoom_CS& z = *a.zoom;
     z.targetFOV = z.currentFOV = 30.0f;
     a.camera->fieldOfView = 30.0f;
-    z.Zoom_Input = 0.1f;  // no adapter: the input stays as written
+    z.Zoom_Input = 0.1f;
     float expected = 30.0f;
     for (int i = 0; i < 12; ++i) {
         world.Frame();

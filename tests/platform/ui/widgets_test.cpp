@@ -339,6 +339,59 @@ TEST_F(Widgets, the_swipe_hook_runs_once_per_movement_before_the_axes_change) {
     Input::SetSwipeHook(nullptr);
 }
 
+TEST_F(Widgets, a_swipe_pad_turns_drags_of_a_finger_or_the_mouse_into_swipe_axes_and_two_fingers_into_a_pinch) {
+    RenderScreen::SetSize(2560, 1440);  // twice the reference: drags count in canvas units
+    element("Swipe", {0, 0}, {0, 0}, nullptr, {0.5f, 0}, {1, 1})->AddComponent<SwipePad>();
+    frame();
+    // The mouse dragging on the pad: "Swipe X/Y" follow, per canvas unit.
+    press({2000, 700});
+    frame();
+    pointer({2040, 680});
+    frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Swipe X"), 20.0f * 0.04f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Swipe Y"), -10.0f * 0.04f);
+    frame();
+    EXPECT_EQ(Input::GetAxis("Swipe X"), 0.0f) << "a pad at rest reads exactly 0";
+    release();
+    frame();
+    // Moving the mouse over the pad without a press is no swipe; off the pad a drag is none either.
+    pointer({2100, 700});
+    frame();
+    EXPECT_EQ(Input::GetAxis("Swipe X"), 0.0f);
+    press({200, 700});
+    frame();
+    pointer({260, 700});
+    frame();
+    EXPECT_EQ(Input::GetAxis("Swipe X"), 0.0f);
+    release();
+    frame();
+
+    // One finger swipes; a second one on the pad turns the gesture into a pinch that does not swipe.
+    touch(0, TouchPhase::Began, {1800, 700});
+    frame();
+    touch(0, TouchPhase::Moved, {1900, 700});
+    frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Swipe X"), 50.0f * 0.04f);
+    touch(1, TouchPhase::Began, {2200, 700});
+    frame();
+    touch(0, TouchPhase::Moved, {1800, 700});  // 300 px apart, now 400: spread by a third
+    frame();
+    EXPECT_NEAR(Input::GetAxis("Pinch"), 1.0f / 3.0f, 1e-5);
+    EXPECT_EQ(Input::GetAxis("Swipe X"), 0.0f);
+    touch(1, TouchPhase::Moved, {2000, 700});  // 200 apart: closed by half
+    frame();
+    EXPECT_NEAR(Input::GetAxis("Pinch"), -0.5f, 1e-5);
+    frame();
+    EXPECT_EQ(Input::GetAxis("Pinch"), 0.0f);
+    // Lifting one finger: the other swipes again.
+    touch(1, TouchPhase::Ended, {2000, 700});
+    frame();
+    frame();
+    touch(0, TouchPhase::Moved, {1700, 700});
+    frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Swipe X"), -50.0f * 0.04f);
+}
+
 TEST_F(Widgets, an_animation_loops_while_enabled_and_holds_its_pose_when_disabled) {
     GameObject* go = element("Pulse", {0, 0}, {50, 50});
     auto* anim = go->AddComponent<UiAnimation>();
