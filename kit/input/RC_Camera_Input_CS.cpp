@@ -26,7 +26,9 @@ const platform::Register<RC_Camera_Input_04_For_Triggers_Drive_CS> triggers(
     [](auto& t) { t.template base<RC_Camera_Input_02_For_Single_Stick_Drive_CS>(); });
 
 float signedSquare(float v) { return v * platform::Mathf::Abs(v); }
-float triggerZoom() { return (Input::GetAxis("Trigger L") - Input::GetAxis("Trigger R")) * 0.05f; }
+/// A two-finger pinch on the swipe pad zooms in every scheme; spreading narrows the view.
+float pinchZoom() { return -Input::GetAxis("Pinch"); }
+float triggerZoom() { return (Input::GetAxis("Trigger L") - Input::GetAxis("Trigger R")) * 0.05f + pinchZoom(); }
 }  // namespace
 
 void RC_Camera_Input_00_Base_CS::Prepare(RC_Camera_CS& rcCamera) { rcCameraScript = &rcCamera; }
@@ -47,7 +49,7 @@ void RC_Camera_Input_01_Mouse_CS::Get_Input() {
     if (!rc) return;
     if (Input::GetKeyDown(platform::KeyCode::LeftControl)) rc->Is_Enabled = !rc->Is_Enabled;
     if (!rc->Is_Enabled) return;
-    rc->Zoom_Input = Input::GetAxis("Mouse ScrollWheel") * -2.0f;
+    rc->Zoom_Input = Input::GetAxis("Mouse ScrollWheel") * -2.0f + pinchZoom();
     if (Input::GetKey(platform::KeyCode::Z)) {
         multiplier = Multiplier(0.2f, 4.0f);
         rc->Is_Turning = true;
@@ -97,7 +99,7 @@ void RC_Camera_Input_04_For_Triggers_Drive_CS::Get_Input() {
     if (!rc) return;
     if (Input::GetButton("Jump")) rc->Zoom_Input = -0.05f;
     else if (Input::GetButton("Fire2")) rc->Zoom_Input = 0.05f;
-    else rc->Zoom_Input = 0.0f;
+    else rc->Zoom_Input = pinchZoom();
     Turn(*rc, signedSquare(Input::GetAxis("Horizontal2")), signedSquare(Input::GetAxis("Vertical2")));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -181,6 +182,7 @@ void InputState::Reset() {
     touches_.clear();
     pointer_ = pendingDelta_ = pendingSwipe_ = pendingPadDrag_ = {};
     pendingWheel_ = pendingPinch_ = 0;
+    pointerUnknown_ = true;
     captured_.clear();
     mouseCaptured_.fill(false);
     warned_.clear();
@@ -227,6 +229,11 @@ void InputState::MouseUp(int button, InputSource s) {
 }
 void InputState::SetPointer(Vector2 p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    // The first position a device reports is where the pointer already was, not a move from the origin.
+    if (std::exchange(pointerUnknown_, false)) {
+        pointer_ = p;
+        return;
+    }
     pendingDelta_ += p - pointer_;
     pointer_ = p;
 }

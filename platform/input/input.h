@@ -216,6 +216,7 @@ private:
     std::vector<LiveTouch> touches_;
     Vector2 pointer_, pendingDelta_, pendingSwipe_, pendingPadDrag_;
     float pendingWheel_ = 0, pendingPinch_ = 0;
+    bool pointerUnknown_ = true;  // no position reported yet
     std::vector<int> captured_;
     std::array<bool, 3> mouseCaptured_{};
     std::vector<bool> axisButtonHeld_;  // per binding button: an axis of that name held it last frame

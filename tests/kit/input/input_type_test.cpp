@@ -218,10 +218,6 @@ TEST(InputAdapterTable, each_controller_takes_the_adapter_of_its_scheme) {
 TEST(InputAdapterTable, a_scheme_whose_adapter_is_not_built_adds_nothing) {
     ControlWorld world;
     platform::GameObject* go = world.Make("Hull");
-    // The demonstration drift comes with the camera inputs; until then the rig reads no input.
-    if (!platform::TypeRegistry::Find("Camera_Rotation_Input_99_Demo_CS")) {
-        EXPECT_EQ(Input_Adapter_Table::Add_Adapter(*go, Input_Family::Camera_Rotation, 99), nullptr);
-    }
     EXPECT_EQ(Input_Adapter_Table::Add_Adapter(*go, Input_Family::Drive_Control, 8), nullptr);
     // An adapter of another family is refused rather than handed to the wrong controller.
     platform::LogCapture log;

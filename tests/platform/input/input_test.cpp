@@ -146,6 +146,8 @@ TEST_F(InputLayer, sources_combine_and_one_release_does_not_drop_another_holder)
 TEST_F(InputLayer, mouse_axes_are_pointer_delta_and_wheel_notches_times_a_tenth) {
     s.SetPointer({100, 100});
     frame();
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "the first position is where the pointer was, not a move from the corner";
+    EXPECT_EQ(Input::mousePosition(), Vector3(100, 100, 0));
     s.SetPointer({130, 80});
     s.Scroll(2);
     frame();
