@@ -20,17 +20,6 @@ namespace {
 // Adapters that later work builds. Delete a line when its class lands; the walk below fails
 // both for a missing name that is not listed here and for a listed name that now exists.
 const std::set<std::string> kPending = {
-    "Camera_Points_Manager_Input_01_Mouse_CS",
-    "Camera_Points_Manager_Input_02_Gamepad_CS",
-    "Camera_Rotation_Input_01_Mouse_CS",
-    "Camera_Rotation_Input_02_Mouse_Drag_CS",
-    "Camera_Rotation_Input_03_For_Single_Stick_Drive_CS",
-    "Camera_Rotation_Input_04_For_Twin_Sticks_Drive_CS",
-    "Camera_Rotation_Input_05_For_Triggers_Drive_CS",
-    "Camera_Rotation_Input_99_Demo_CS",
-    "Camera_Zoom_Input_01_Mouse_CS",
-    "Camera_Zoom_Input_02_For_Sticks_Drive_CS",
-    "Camera_Zoom_Input_03_For_Triggers_Drive_CS",
     "Cannon_Fire_Input_99_AI_CS",
     "Drive_Control_Input_99_AI_CS",
     "Steer_Wheel_Input_99_AI_CS",
