@@ -40,9 +40,15 @@ void layoutChildren(Transform& t, const Rect& parentRect) {
     }
 }
 
+/// A nested canvas switched off hides its subtree, as a top-level one does.
+bool hiddenByCanvas(const GameObject& go) {
+    const Canvas* c = go.GetComponent<Canvas>();
+    return c && !c->enabled();
+}
+
 void paintTree(const Transform& t, UiDrawList& list, float scale) {
     const GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy() || hiddenByCanvas(go)) return;
     for (auto& c : go.components()) {
         auto* g = dynamic_cast<const Graphic*>(c.get());
         // Invisible hit areas cost no triangles.
@@ -57,7 +63,7 @@ void paintTree(const Transform& t, UiDrawList& list, float scale) {
 
 void raycastTree(const Transform& t, Vector2 p, Graphic*& hit) {
     const GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy() || hiddenByCanvas(go)) return;
     for (auto& c : go.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->enabled() || !g->raycastTarget) continue;

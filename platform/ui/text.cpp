@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "platform/core/game_object.h"
 #include "platform/render/render_codecs.h"
@@ -226,6 +227,9 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.field("fontStyle", &Text::fontStyle);
     t.field("richText", &Text::richText);
     t.field("lineSpacing", &Text::lineSpacing);
+    t.field("shadowColor", &Text::shadowColor);
+    t.field("shadowDistance", &Text::shadowDistance);
+    t.field("shadowOutline", &Text::shadowOutline);
 }
 
 TextSettings Text::settings() const {
@@ -261,6 +265,19 @@ const TextLayout& Text::layout() const {
 void Text::Paint(UiPainter& p, const Rect& rect) const {
     const TextLayout& l = layoutFor(rect, p.pixelScale);
     const Color base = drawColor();
+    if (shadowColor.a > 0 && std::isfinite(shadowDistance.x) && std::isfinite(shadowDistance.y)) {
+        // Behind the glyphs: over sky and grass alike the text keeps a dark edge.
+        const Color shade{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * base.a};
+        const float dx = shadowDistance.x, dy = shadowDistance.y;
+        const Vector2 single[] = {{dx, dy}};
+        const Vector2 ring[] = {{dx, dy}, {-dx, dy}, {dx, -dy}, {-dx, -dy}, {dx, 0}, {-dx, 0}, {0, dy}, {0, -dy}};
+        const std::span<const Vector2> offsets = shadowOutline ? std::span<const Vector2>(ring) : std::span<const Vector2>(single);
+        for (const Vector2& o : offsets)
+            for (const TextQuad& q : l.quads) {
+                const Rect r{q.rect.x + o.x, q.rect.y + o.y, q.rect.width, q.rect.height};
+                p.Quad(r, q.uv, {shade.r, shade.g, shade.b, shade.a * q.color.a}, q.font->page(q.page));
+            }
+    }
     for (const TextQuad& q : l.quads) {
         Color c = q.tagged ? Color{q.color.r * tint.r, q.color.g * tint.g, q.color.b * tint.b, q.color.a * base.a}
                            : Color{q.color.r * base.r, q.color.g * base.g, q.color.b * base.b, q.color.a * base.a};

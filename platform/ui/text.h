@@ -62,6 +62,9 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     bool richText = true;
     float lineSpacing = 1;
+    Color shadowColor = Color::clear();       ///< drawn behind the glyphs when not clear; its alpha scales with the text's
+    Vector2 shadowDistance{1.5f, -1.5f};      ///< canvas units the shadow is offset by (outline: on every side)
+    bool shadowOutline = false;               ///< ring the glyphs in the shadow colour instead of one offset copy
 
     TextSettings settings() const;
     /// The laid-out text for the element's current rect (cached until something changes).

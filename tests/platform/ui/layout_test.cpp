@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "ui_fixture.h"
 
@@ -123,6 +124,43 @@ TEST_F(CanvasLayout, inactive_panels_and_disabled_canvases_draw_nothing) {
     canvas->GetComponent<Canvas>()->setEnabled(false);
     frame();
     EXPECT_TRUE(engine.module<UiModule>()->canvasList().vertices.empty());
+}
+
+TEST_F(CanvasLayout, a_nested_canvas_switched_off_hides_and_unhits_only_its_subtree) {
+    GameObject* group = element("Group", {0, 0}, {200, 200});
+    group->AddComponent<Canvas>();
+    element("Inside", {0, 0}, {100, 100}, group);
+    element("Beside", {400, 0}, {100, 100});
+    frame();
+    const size_t all = engine.module<UiModule>()->canvasList().vertices.size();
+    group->GetComponent<Canvas>()->setEnabled(false);
+    frame();
+    const size_t left = engine.module<UiModule>()->canvasList().vertices.size();
+    EXPECT_GT(left, 0u);
+    EXPECT_EQ(left * 3, all) << "only the beside element still draws";
+    EXPECT_EQ(UiWorld::Of(engine.scene()).Raycast({640, 360}), nullptr);
+    EXPECT_NE(UiWorld::Of(engine.scene()).Raycast({1040, 360}), nullptr);
+}
+
+TEST_F(CanvasLayout, a_text_shadow_draws_behind_the_glyphs_and_an_outline_on_every_side) {
+    GameObject* go = element("Label", {0, 0}, {300, 60});
+    go->GetComponent<Image>()->color = Color::clear();
+    auto* text = go->AddComponent<Text>();
+    text->text = "Hit";
+    text->color = {1, 1, 1, 0.5f};
+    frame();
+    const auto& list = engine.module<UiModule>()->canvasList().vertices;
+    const size_t plain = list.size();
+    ASSERT_GT(plain, 0u);
+    text->shadowColor = {0, 0, 0, 0.8f};
+    frame();
+    ASSERT_EQ(list.size(), plain * 2);
+    EXPECT_NEAR(list.front().color.a, 0.4f, 1e-5f) << "the shadow fades with the text";
+    EXPECT_EQ(list.front().color.r, 0.0f);
+    EXPECT_EQ(list.back().color.r, 1.0f) << "glyphs drawn last, on top";
+    text->shadowOutline = true;
+    frame();
+    EXPECT_EQ(list.size(), plain * 9);
 }
 
 }  // namespace
