@@ -6,12 +6,25 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/run.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     app::Options o;
     CLI::App cli{"Ostrak: a physics tank combat game", "ostrak"};
+    cli.option_defaults()->always_capture_default();
+    const std::vector<std::string> scenes = platform::SceneManager::SceneNames();
+    cli.footer("Scenes: " + joined(scenes) + ".\nWithout --scene the game starts at the first scene of the build list.");
     cli.set_version_flag("--version", std::string("ostrak ") + OSTRAK_VERSION);
     cli.add_flag("--windowed", o.windowed, "Open a window (default)");
     cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
@@ -27,10 +40,16 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, screenshots and logs");
     cli.add_flag("--headless", o.headless, "No window: fixed frame time, as fast as the machine goes");
     cli.add_option("--scene", o.scene, "Scene to start in: a name from assets/scenes or a file");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")->check(CLI::PositiveNumber);
-    cli.add_option("--frame-dt", o.frameDt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of run time (0: until quit)")
+        ->check([](const std::string& s) {
+            char* end = nullptr;
+            const double v = std::strtod(s.c_str(), &end);
+            return end && *end == 0 && v >= 0 && v < 1e9 ? std::string()
+                                                         : "expected a number of seconds, 0 or more, not '" + s + "'";
+        });
+    cli.add_option("--frame-dt", o.frameDt, "Headless frame time in seconds")->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--input", o.inputScript, "Input script (JSON timeline) to play")->check(CLI::ExistingFile);
-    cli.add_option("--input-type", o.inputType, "Control scheme 0..5 for trying schemes")->check(CLI::Range(0, 5));
+    cli.add_option("--input-type", o.inputType, "Control scheme 0..5 for trying schemes (-1: the scene's own)")->check(CLI::Range(0, 5));
     cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of every frame to FILE");
     cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.screenshotFile, "Write a PNG screenshot to FILE and exit");
@@ -44,6 +63,10 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ostrak: %s (see --help)\n", e.what());
+        return 2;
+    }
+    if (!o.scene.empty() && platform::SceneManager::FileOf(o.scene).empty()) {
+        std::fprintf(stderr, "ostrak: no scene '%s'; the scenes are: %s\n", o.scene.c_str(), joined(scenes).c_str());
         return 2;
     }
     return app::Run(o);

@@ -109,6 +109,8 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
                     render->setOverlay(!render->overlay());
                 } else if (e.key.keysym.sym == SDLK_F4) {
                     platform::NavMesh::setDebugDraw(!platform::NavMesh::debugDraw());
+                } else if (e.key.keysym.sym == SDLK_F5) {
+                    render->setColliderLines(!render->colliderLines());
                 }
             }
         }

@@ -1,5 +1,5 @@
 #pragma once
-// The windowed loop: an SDL window with a GL context, events, pacing, F11/F12/F3, screenshots.
+// The windowed loop: an SDL window with a GL context, events, pacing, F11/F12/F3/F4/F5, screenshots.
 #include <string>
 
 namespace platform {

@@ -1,7 +1,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -123,16 +126,53 @@ private:
 
 }  // namespace
 
+namespace {
+// The sound libraries report every driver they probe on the error stream; without a device that
+// is a screenful. The game says what matters in one line of its own.
+class QuietErrorStream {
+public:
+    QuietErrorStream() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && sink >= 0) dup2(sink, STDERR_FILENO);
+        if (sink >= 0) close(sink);
+    }
+    ~QuietErrorStream() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietErrorStream(const QuietErrorStream&) = delete;
+    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
 std::unique_ptr<AudioBackend> MakeOpenAlBackend() {
-    ALCdevice* d = alcOpenDevice(nullptr);
+    ALCdevice* d = nullptr;
+    ALCcontext* c = nullptr;
+    bool current = false;
+    {
+        QuietErrorStream quiet;
+        d = alcOpenDevice(nullptr);
+        if (d) {
+            c = alcCreateContext(d, nullptr);
+            current = c && alcMakeContextCurrent(c);
+            if (!current) {
+                if (c) alcDestroyContext(c);
+                alcCloseDevice(d);
+            }
+        }
+    }
     if (!d) {
         Log::Line("audio: no sound device; playing silently");
         return nullptr;
     }
-    ALCcontext* c = alcCreateContext(d, nullptr);
-    if (!c || !alcMakeContextCurrent(c)) {
-        if (c) alcDestroyContext(c);
-        alcCloseDevice(d);
+    if (!current) {
         Log::Line("audio: the sound device gave no context; playing silently");
         return nullptr;
     }

@@ -111,9 +111,9 @@ void RenderModule::Render(Scene& scene) {
     lastRealtime_ = now;
     RenderStats frame;
     frame.frameMs = stats_.frameMs;
-    if (overlay_) drawOverlay(scene);
-    else if (overlayWasOn_) PhysicsDebug::setEnabled(false);
-    overlayWasOn_ = overlay_;
+    if (colliderLines_) drawColliderLines();
+    else if (colliderLinesWereOn_) PhysicsDebug::setEnabled(false);
+    colliderLinesWereOn_ = colliderLines_;
     backend_->RenderScene(scene, RenderWorld::Of(scene), frame);
     stats_ = frame;
 }
@@ -121,12 +121,11 @@ void RenderModule::Render(Scene& scene) {
 void RenderModule::Present(Scene& scene) {
     if (overlay_) {
         char line[160];
-        float top = static_cast<float>(RenderScreen::height()) - 8;
         std::snprintf(line, sizeof line, "%.2f ms  %.0f fps", stats_.frameMs, stats_.frameMs > 0 ? 1000.0f / stats_.frameMs : 0.0f);
-        overlayText(8, top, line, {1, 1, 0.3f, 1});
+        overlayText(8, 44, line, {1, 1, 0.3f, 1});
         std::snprintf(line, sizeof line, "draw calls %d  triangles %d  particles %d", stats_.drawCalls, stats_.triangles,
                       stats_.particles);
-        overlayText(8, top - 20, line, {1, 1, 0.3f, 1});
+        overlayText(8, 24, line, {1, 1, 0.3f, 1});
     }
     backend_->Present2D(stats_);
     Draw2D::ClearFrame();
@@ -135,8 +134,8 @@ void RenderModule::Present(Scene& scene) {
 
 void RenderModule::SceneSwitched(Scene& scene) { RenderWorld::Of(scene).Rescan(); }
 
-void RenderModule::drawOverlay(Scene&) {
-    // Collider outlines and contacts come from the physics world while the overlay is up.
+void RenderModule::drawColliderLines() {
+    // The physics world gathers its lines only while someone draws them.
     PhysicsDebug::setEnabled(true);
     for (const PhysicsDebugLine& l : PhysicsDebug::Lines()) DebugDraw::AddLine(l.from, l.to, l.color);
 }

@@ -34,9 +34,12 @@ public:
     /// Waits for the GPU to finish what was drawn (benchmarks time whole frames with it).
     void Finish() { backend_->Finish(); }
 
-    /// Frame time, draw calls and colliders over the picture.
+    /// Frame time and draw calls in the bottom-left corner, clear of the hint lines at the top.
     void setOverlay(bool on) { overlay_ = on; }
     bool overlay() const { return overlay_; }
+    /// Collider outlines and contacts from the physics world over the picture.
+    void setColliderLines(bool on) { colliderLines_ = on; }
+    bool colliderLines() const { return colliderLines_; }
     const RenderStats& stats() const { return stats_; }
 
     void PhysicsStep(Scene& scene, float dt) override;
@@ -46,12 +49,13 @@ public:
     void SceneSwitched(Scene& scene) override;
 
 private:
-    void drawOverlay(Scene& scene);
+    void drawColliderLines();
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
     bool overlay_ = false;
-    bool overlayWasOn_ = false;
+    bool colliderLines_ = false;
+    bool colliderLinesWereOn_ = false;
     double lastRealtime_ = -1;
 };
 

@@ -59,6 +59,10 @@ void readBuildList(State& s) {
         auto j = nlohmann::json::parse(in);
         if (!j.contains("scenes") || !j["scenes"].is_array()) throw std::runtime_error("expected {\"scenes\": [names]}");
         for (auto& n : j["scenes"]) s.buildList.push_back(n.get<std::string>());
+        // A listed name without a file keeps its place (the indices after it stay), and is told.
+        for (size_t i = 0; i < s.buildList.size(); ++i)
+            if (!std::filesystem::exists(AssetsDir() + "/scenes/" + s.buildList[i] + ".json"))
+                Log::Error(file + ": /scenes/" + std::to_string(i) + ": no scene file '" + s.buildList[i] + ".json'");
     } catch (const std::exception& e) {
         Log::Error(file + ": " + e.what());
     }
@@ -122,6 +126,17 @@ bool SceneManager::LoadScene(int buildIndex) {
         return false;
     }
     return LoadScene(l[static_cast<size_t>(buildIndex)]);
+}
+
+std::vector<std::string> SceneManager::SceneNames() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(AssetsDir() + "/scenes", ec)) {
+        const std::filesystem::path& p = entry.path();
+        if (entry.is_regular_file(ec) && p.extension() == ".json" && p.stem() != "build") names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {

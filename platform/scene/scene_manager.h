@@ -57,6 +57,8 @@ public:
     static void Tick();
     /// The file a scene name or path refers to; empty when unknown.
     static std::string FileOf(std::string_view nameOrFile);
+    /// Every scene that has a file in the assets' scenes folder, by name, sorted.
+    static std::vector<std::string> SceneNames();
 };
 
 }  // namespace platform

@@ -204,3 +204,27 @@ TEST(AudioClipWav, reads_pcm_and_float_and_names_the_file_in_each_refusal) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Probing a machine without a sound card (as CI is) must cost one line of our own, not the
+// sound libraries' driver reports. With a card the device simply opens.
+TEST(AudioDevice, opening_without_a_device_says_so_in_one_line) {
+    setenv("ALSOFT_DRIVERS", "alsa", 1);  // the real driver, not the null one the tests use
+    LogCapture log;
+    ::testing::internal::CaptureStderr();
+    auto backend = MakeOpenAlBackend();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_EQ(err.find("AL lib"), std::string::npos) << err;
+    if (!backend) {
+        int audioLines = 0;
+        for (const LogEntry& e : log.entries()) audioLines += e.text.rfind("audio:", 0) == 0;
+        EXPECT_EQ(audioLines, 1);
+        EXPECT_TRUE(log.ContainsFragment(LogLevel::Line, "playing silently"));
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -294,32 +294,43 @@ TEST_F(GlScene, sprite_materials_blend_over_what_is_behind_and_show_both_faces) 
     EXPECT_NEAR(p.b, 255, 1);
 }
 
-TEST_F(GlScene, the_overlay_shows_frame_figures_and_collider_outlines) {
+TEST_F(GlScene, the_overlay_shows_frame_figures_only_and_collider_outlines_have_their_own_switch) {
     camera = render_test::AddCamera(engine.scene(), {0, 2, -6}, {0, 0, 0});
     camera->clearFlags = platform::CameraClearFlags::SolidColor;
     camera->backgroundColor = Color::black();
     platform::GameObject* crate = engine.scene().CreateGameObject("Crate");
     crate->AddComponent<platform::BoxCollider>()->setSize({2, 2, 2});
-    module->setOverlay(true);
-    Frame();
-    Frame();
     auto lit = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) n += AtPixel(x, y).luminance() > 60;
         return n;
     };
-    EXPECT_GT(lit(0, kHeight - 50, kWidth / 2, kHeight), 50);  // text in the top-left corner
-    // An outline around the collider, nothing inside it.
     Vector3 corner = camera->WorldToScreenPoint({-1, -1, -1});
     Vector3 centre = camera->WorldToScreenPoint({0, 0, -1});
-    int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
-    EXPECT_EQ(lit(cx - 3, cy - 3, cx + 3, cy + 3), 0);
-    int kx = static_cast<int>(corner.x), ky = static_cast<int>(corner.y);
-    EXPECT_GT(lit(kx - 2, ky - 2, kx + 3, ky + 3), 0);
+    const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    const int kx = static_cast<int>(corner.x), ky = static_cast<int>(corner.y);
+    auto outlined = [&] { return lit(kx - 2, ky - 2, kx + 3, ky + 3) > 0; };
+
+    module->setOverlay(true);
+    Frame();
+    Frame();
+    EXPECT_GT(lit(0, 0, kWidth / 2, 50), 50);  // figures in the bottom-left corner
+    EXPECT_EQ(lit(0, kHeight - 80, kWidth, kHeight), 0) << "the top, where hints go, stays clear";
+    EXPECT_FALSE(outlined()) << "the overlay draws no colliders";
     module->setOverlay(false);
     Frame();
-    EXPECT_EQ(lit(0, kHeight - 50, kWidth / 2, kHeight), 0);
+    EXPECT_EQ(lit(0, 0, kWidth / 2, 50), 0);
+
+    module->setColliderLines(true);
+    Frame();
+    Frame();
+    EXPECT_TRUE(outlined());
+    EXPECT_EQ(lit(cx - 3, cy - 3, cx + 3, cy + 3), 0) << "an outline, nothing inside it";
+    EXPECT_EQ(lit(0, 0, kWidth / 2, 50), 0) << "no figures without the overlay";
+    module->setColliderLines(false);
+    Frame();
+    EXPECT_FALSE(outlined());
 }
 
 TEST_F(GlScene, vertices_written_between_frames_show_in_the_next_one) {

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/loader.h"
 #include "platform/scene/scene_manager.h"
 
 using namespace platform;
@@ -158,4 +161,15 @@ TEST_F(SceneFiles, a_background_load_has_read_its_file_before_activation_is_allo
     EXPECT_FALSE(op->failed());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_NE(engine.scene().Find("Arrived"), nullptr);
+}
+
+TEST(SceneManager, every_scene_of_the_shipped_build_list_has_a_file) {
+    std::ifstream in(AssetsDir() + "/scenes/build.json");
+    ASSERT_TRUE(in);
+    const auto list = nlohmann::json::parse(in).at("scenes");
+    ASSERT_FALSE(list.empty());
+    const std::vector<std::string> files = SceneManager::SceneNames();
+    for (const auto& name : list) {
+        EXPECT_NE(std::find(files.begin(), files.end(), name.get<std::string>()), files.end()) << name;
+    }
 }
