@@ -110,6 +110,7 @@ void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
     platform::GameObject* prefab = controller->Prefab_Object.get();
     if (!prefab) return;
     platform::GameObject* tank = platform::Instantiate(*prefab, transform().position(), transform().rotation(), &transform());
+    tank->setName(name());  // the tank is known by its event's name in logs and traces
 
     // The tank's components have not started yet: they start with the event's values.
     if (auto* id = tank->GetComponent<ID_Settings_CS>()) {
