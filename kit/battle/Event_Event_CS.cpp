@@ -8,6 +8,7 @@
 #include "kit/battle/Respawn_Controller_CS.h"
 #include "kit/battle/Special_Settings_CS.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
+#include "kit/hud/UI_Text_Control_CS.h"
 #include "kit/weapons/Artillery_Fire_CS.h"
 #include "platform/core/clone.h"
 #include "platform/core/describe.h"
@@ -52,10 +53,11 @@ std::string cannotExecute(const platform::GameObject& event, const char* what) {
 /// The AI settings of a spawned or targeted tank; none until tanks carry an AI brain.
 bool Write_AI_Settings(platform::GameObject&, const Event_Controller_CS&, bool) { return false; }
 
-/// Shows a message on the scene's message line.
+/// Queues the message on the line's message control, giving the line one when it has none.
 void Show_Text(platform::Text& line, const Event_Controller_CS& controller) {
-    line.text = controller.Event_Message;
-    line.color = controller.Event_Message_Color;
+    auto* control = line.GetComponent<UI_Text_Control_CS>();
+    if (!control) control = line.gameObject().AddComponent<UI_Text_Control_CS>();
+    control->Receive_Text(controller.Event_Message, controller.Event_Message_Color, controller.Event_Message_Time);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "kit/battle/ID_Manager_CS.h"
 #include "kit/battle/Special_Settings_CS.h"
 #include "kit/battle/Trigger_Collider_CS.h"
+#include "kit/hud/UI_Text_Control_CS.h"
 #include "kit/weapons/Artillery_Fire_CS.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -32,18 +33,27 @@ protected:
         c->Event_Type = eventType;
         return c;
     }
-    /// A message event on a timer, writing to the scene's message line.
-    Event_Controller_CS* makeMessage(const std::string& name, float time, const std::string& text) {
+    /// A message event on a timer, writing to `on` (the scene's message line by default).
+    Event_Controller_CS* makeMessage(const std::string& name, float time, const std::string& text,
+                                     platform::Text* on = nullptr) {
         Event_Controller_CS* c = makeEvent(name, Event_Controller_CS::Timer, Event_Controller_CS::Show_Message);
         c->Trigger_Time = time;
-        c->Event_Text = line();
+        c->Event_Text = on ? on : line();
         c->Event_Message = text;
         return c;
     }
+    /// A bare text widget: the first message gives it its message control.
+    platform::Text* newLine(const std::string& name) { return world.Make(name)->AddComponent<platform::Text>(); }
     platform::Text* line() {
-        if (!line_) line_ = world.Make("Message_Line")->AddComponent<platform::Text>();
+        if (!line_) line_ = newLine("Message_Line");
         return line_;
     }
+    /// The latest message queued on the line (messages stay queued while they show), or "".
+    static std::string received(platform::Text* on) {
+        const auto* control = on->GetComponent<Varnak::Ostrak::UI_Text_Control_CS>();
+        return control && !control->textList.empty() ? control->textList.back().textString : "";
+    }
+    std::string received() { return received(line()); }
     /// A spawn event at `at` making a tank from the fixture's template.
     Event_Controller_CS* makeSpawn(const std::string& name, int triggerType, Vector3 at) {
         Event_Controller_CS* c = makeEvent(name, triggerType, Event_Controller_CS::Spawn_Tank, at);
@@ -75,15 +85,19 @@ TEST_F(Events, a_timer_fires_its_event_once_when_its_time_has_come) {
     struct Case { float time; int framesBefore; };
     for (const Case c : {Case{0, 0}, Case{0.49f, 24}}) {
         SCOPED_TRACE(c.time);
-        Event_Controller_CS* e = makeMessage("Message", c.time, "Advance");
+        platform::Text* on = newLine("Line");
+        Event_Controller_CS* e = makeMessage("Message", c.time, "Advance", on);
+        e->Event_Message_Color = {1, 0.5f, 0, 1};
         Ref<platform::GameObject> object(&e->gameObject());
-        line()->text = "";
         frames(c.framesBefore);
-        EXPECT_EQ(line()->text, "") << "too early";
+        EXPECT_EQ(received(on), "") << "too early";
         frames(1);
-        EXPECT_EQ(line()->text, "Advance");
+        EXPECT_EQ(received(on), "Advance");
         frames(1);
         EXPECT_FALSE(object) << "a message event goes once its trigger has finished";
+        frames(1);
+        EXPECT_EQ(on->text, "Advance") << "the line shows it";
+        EXPECT_EQ(on->color.g, 0.5f);
     }
 }
 
@@ -96,15 +110,14 @@ TEST_F(Events, a_message_shows_its_text_and_panel_and_a_missing_panel_is_skipped
     platform::LogCapture log;
     frames(1);
     EXPECT_TRUE(objective->activeSelf());
-    EXPECT_EQ(line()->text, "Objective: hold the bridge");
-    EXPECT_EQ(line()->color, (platform::Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(received(), "Objective: hold the bridge");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Line, "Prepare_Event"));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Line, "message"));
 
     Event_Controller_CS* noPanel = makeMessage("Complete", 0, "Mission complete");
     noPanel->ispanel = true;  // and no CompletePanel set
     frames(2);
-    EXPECT_EQ(line()->text, "Mission complete");
+    EXPECT_EQ(received(), "Mission complete");
 }
 
 TEST_F(Events, a_message_without_a_text_widget_is_disabled_for_good_with_the_designers_warning) {
@@ -124,7 +137,7 @@ TEST_F(Events, selectors_outside_the_tables_build_nothing_and_never_fire) {
     badTrigger->Trigger_Type = 7;
     Event_Controller_CS* badKind = makeEvent("Bad_Kind", Event_Controller_CS::Timer, 9);
     frames(5);
-    EXPECT_EQ(line()->text, "");
+    EXPECT_EQ(received(), "");
     EXPECT_FALSE(badTrigger->Trigger_Script);
     EXPECT_FALSE(badKind->eventScript);
 }
@@ -148,15 +161,15 @@ TEST_F(Events, starting_an_event_removes_useless_events_and_wakes_dormant_ones) 
     first->Useless_Events = {useless};
     first->Disabled_Events = {later};
     seconds(0.3f);
-    EXPECT_EQ(line()->text, "first");
+    EXPECT_EQ(received(), "first");
     EXPECT_FALSE(uselessObject);
     EXPECT_TRUE(later->enabled());
     seconds(0.3f);
-    EXPECT_EQ(line()->text, "first") << "the woken timer counts from its own start";
+    EXPECT_EQ(received(), "first") << "the woken timer counts from its own start";
     seconds(0.2f);
-    EXPECT_EQ(line()->text, "second");
+    EXPECT_EQ(received(), "second");
     seconds(2);
-    EXPECT_EQ(line()->text, "second");
+    EXPECT_EQ(received(), "second");
 }
 
 // ---- destruction triggers ----
@@ -170,12 +183,12 @@ TEST_F(Events, and_all_fires_only_once_the_watched_tank_is_destroyed_with_no_res
     frames(2);
     destroy(*tank);
     frames(2);
-    EXPECT_EQ(line()->text, "") << "it will come back";
+    EXPECT_EQ(received(), "") << "it will come back";
     seconds(1);
     ASSERT_FALSE(isWreck(*tank));
     destroy(*tank);
     frames(2);
-    EXPECT_EQ(line()->text, "all down");
+    EXPECT_EQ(received(), "all down");
 }
 
 struct VariantCase {
@@ -202,7 +215,7 @@ TEST_P(DestroyVariants, fire_after_the_number_of_final_destructions_their_operat
     for (int i = 0; i < 3; ++i) {
         destroy(*tanks[static_cast<size_t>(i)]);
         frames(2);
-        EXPECT_EQ(line()->text == "done", i + 1 >= c.destroyedNeeded) << "after " << i + 1 << " destroyed";
+        EXPECT_EQ(received() == "done", i + 1 >= c.destroyedNeeded) << "after " << i + 1 << " destroyed";
     }
 }
 
@@ -220,15 +233,15 @@ TEST_F(Events, a_destruction_trigger_watching_a_spawn_event_waits_for_its_tank) 
     watch->Trigger_Type = Event_Controller_CS::Destruction;
     watch->Trigger_Tanks = {&spawn->transform()};
     seconds(0.5f);
-    EXPECT_EQ(line()->text, "") << "nothing spawned is nothing destroyed";
+    EXPECT_EQ(received(), "") << "nothing spawned is nothing destroyed";
     seconds(0.6f);
     platform::Transform* tank = spawnedTank(spawnObject);
     ASSERT_NE(tank, nullptr);
     frames(2);
-    EXPECT_EQ(line()->text, "");
+    EXPECT_EQ(received(), "");
     tank->gameObject().GetComponentInChildren<Varnak::Ostrak::Damage_Control_Center_CS>()->Receive_Damage(INFINITY, 0, 0);
     frames(2);
-    EXPECT_EQ(line()->text, "wave down");
+    EXPECT_EQ(received(), "wave down");
 }
 
 // ---- spawn ----
@@ -351,7 +364,7 @@ TEST_F(Events, a_removal_aimed_at_a_waiting_spawn_deletes_it_and_its_watcher_cou
     EXPECT_FALSE(spawnObject);
     EXPECT_FALSE(tankRoot) << "a live tank is removed too, respawns or not";
     EXPECT_FALSE(removeObject);
-    EXPECT_EQ(line()->text, "gone");
+    EXPECT_EQ(received(), "gone");
 }
 
 TEST_F(Events, a_destroy_event_destroys_its_targets) {
@@ -423,9 +436,9 @@ TEST_F(Events, a_hull_driving_into_a_volume_fires_a_listed_tank_trigger) {
     frames(2);
     hullOf(*tank).GetComponent<platform::Rigidbody>()->setVelocity({0, 0, 20});
     seconds(0.5f);
-    EXPECT_EQ(line()->text, "");
+    EXPECT_EQ(received(), "");
     seconds(1.2f);
-    EXPECT_EQ(line()->text, "arrived");
+    EXPECT_EQ(received(), "arrived");
 }
 
 TEST_F(Events, the_same_hull_counts_once_until_sixteen_others_have_come_after_it) {
@@ -447,16 +460,15 @@ TEST_F(Events, an_any_volume_filters_tanks_by_side) {
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << "setting " << c.setting << " side " << c.relationship);
         Respawn_Controller_CS* tank = makeTank("Tank", {x += 30, 0, 0}, 0, false, c.relationship);
-        Event_Controller_CS* e = makeMessage("Any", 0, "");
+        platform::Text* on = newLine("Line");
+        Event_Controller_CS* e = makeMessage("Any", 0, "fired", on);
         e->Trigger_Type = Event_Controller_CS::Volume;
         e->Trigger_Setting_Type = c.setting;
-        e->Event_Message = "fired";
-        line()->text = "";
         frames(1);
         auto* trigger = dynamic_cast<Varnak::Ostrak::Event_Trigger_03_00_TriggerCollider_Base_CS*>(e->Trigger_Script.get());
         ASSERT_NE(trigger, nullptr);
         trigger->Detect_Collider(tank->transform());
-        EXPECT_EQ(line()->text == "fired", c.fires);
+        EXPECT_EQ(received(on) == "fired", c.fires);
     }
 }
 
@@ -494,10 +506,10 @@ TEST_F(Events, a_finishing_volume_trigger_may_wake_an_event_on_the_same_volume_d
     frames(2);
     hullOf(*first).GetComponent<platform::Rigidbody>()->setVelocity({0, 0, 20});
     seconds(1.7f);
-    EXPECT_EQ(line()->text, "first in");
+    EXPECT_EQ(received(), "first in");
     ASSERT_TRUE(dormant->Trigger_Script);
     hullOf(*second).transform().setPosition({0, 0, -30});
     hullOf(*second).GetComponent<platform::Rigidbody>()->setVelocity({0, 0, 20});
     seconds(1.7f);
-    EXPECT_EQ(line()->text, "second in");
+    EXPECT_EQ(received(), "second in");
 }

@@ -88,7 +88,7 @@ TEST_F(EventsDemo, the_test_command_runs_the_chain_once_in_order_with_the_respaw
         "respawned Wave1_A 0",                       // destroyed again at 12 s
         "removed Wave2_A 0", "removed Wave2_B 0"};
     EXPECT_EQ(lives, expectedLives);
-    EXPECT_NE(engine.scene().Find("HUD/Complete"), nullptr) << "the mission-complete panel is up";
+    EXPECT_NE(engine.scene().Find("Panels/Complete"), nullptr) << "the mission-complete panel is up";
 }
 
 TEST_F(EventsDemo, two_runs_with_the_same_seed_trace_the_same) {
