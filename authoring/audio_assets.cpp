@@ -56,6 +56,7 @@ const bool registered = [] {
     addClip("explosion", &snd::explosion);
     addClip("ui_click", &snd::ui_click);
     addClip("gear_click", &snd::gear_click);
+    addClip("hull_thump", &snd::hull_thump);
     return true;
 }();
 

@@ -281,4 +281,28 @@ Pcm gear_click(const ClipSettings& settings) {
     return finish_one_shot(s, c, 0.8f);
 }
 
+Pcm hull_thump(const ClipSettings& settings) {
+    Clip c = begin("hull_thump", settings, 0.6f);
+    Signal s(c.n, 0.0f);
+    // Tons of steel settling on the springs: a low thud whose pitch sags as it dies away.
+    add_at(s, 0.0f, falling_tone(c.n, c.rate, 42.0f, 30.0f, 0.04f, 0.12f), c.rate, 1.0f);
+    add_at(s, 0.0f, filtered_burst(c.random, Biquad::lowpass(220.0f, 0.7f, c.rate), 0.003f, 0.08f, 0.4f, c.rate),
+           c.rate, 1.4f);
+    // The hull plates and the loose gear on them ring briefly at a few inharmonic modes.
+    for (float mode : {310.0f, 520.0f, 870.0f}) {
+        add_at(s, 0.004f, ring(mode * c.random.Range(0.95f, 1.05f), c.random.Range(0.02f, 0.05f), 0.25f, c.rate,
+                               c.random.Range(0.0f, kTwoPi)),
+               c.rate, 0.18f);
+    }
+    // Track links slapping the wheels a moment later.
+    for (int k = 0; k < 5; ++k) {
+        const float when = 0.02f + 0.12f * c.random.value();
+        const Signal knock =
+            filtered_burst(c.random, Biquad::bandpass(1400.0f, 1.0f, c.rate), 0.0f, 0.004f, 0.02f, c.rate);
+        add_at(s, when, knock, c.rate, c.random.Range(0.15f, 0.3f));
+    }
+    saturate(s, 1.3f);
+    return finish_one_shot(s, c);
+}
+
 }  // namespace authoring::sounds

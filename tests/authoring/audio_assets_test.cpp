@@ -26,7 +26,7 @@ TEST_F(ClipScenes, each_named_clip_loads_and_plays_through_the_null_backend_for_
     const Case cases[] = {
         {"engine_loop", true}, {"track_rattle_loop", true}, {"turret_motor_loop", true},
         {"cannon_shot", false}, {"shell_impact", false}, {"ricochet", false},
-        {"explosion", false}, {"ui_click", false}, {"gear_click", false},
+        {"explosion", false}, {"ui_click", false}, {"gear_click", false}, {"hull_thump", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

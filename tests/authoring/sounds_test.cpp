@@ -74,7 +74,7 @@ std::vector<ClipCase> clips() {
             {"turret motor", snd::turret_motor_loop, 1.0f, true}, {"cannon", snd::cannon_shot, 1.6f, false},
             {"impact", snd::shell_impact, 0.7f, false},         {"ricochet", snd::ricochet, 0.9f, false},
             {"explosion", snd::explosion, 2.5f, false},         {"ui click", snd::ui_click, 0.05f, false},
-            {"gear click", snd::gear_click, 0.15f, false}};
+            {"gear click", snd::gear_click, 0.15f, false},      {"hull thump", snd::hull_thump, 0.6f, false}};
 }
 
 float rms(const Pcm& p, size_t from, size_t to) {
@@ -167,6 +167,8 @@ TEST(Clips, each_sound_has_the_character_of_its_source) {
     EXPECT_LT(crossing_rate(snd::engine_loop(), 0.0f, 1.0f), 900.0f);
     EXPECT_LT(crossing_rate(snd::explosion(), 0.3f, 1.0f), 900.0f);
     EXPECT_GT(crossing_rate(snd::ui_click(), 0.0f, 0.5f), 2000.0f);
+    // A hull settling is a thud, well below the clank of a gear lever.
+    EXPECT_LT(crossing_rate(snd::hull_thump(), 0.0f, 0.5f), 0.5f * crossing_rate(snd::gear_click(), 0.0f, 0.5f));
 }
 
 TEST(Clips, bad_settings_are_rejected_naming_the_field) {
