@@ -9,6 +9,7 @@
 #include "platform/core/trace.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/data_folder.h"
+#include "platform/services/app.h"
 #include "platform/store/store.h"
 #include "app/window.h"
 #include "platform/input/input_module.h"
@@ -103,7 +104,8 @@ int Run(const Options& o) {
                 if (trace) engine.AddObserver(trace.get());
                 if (o.headless) {
                     double t = 0;
-                    while (!engine.quitRequested() && (o.seconds <= 0 || t < o.seconds - 1e-9)) {
+                    while (!engine.quitRequested() && !platform::App::QuitRequested() &&
+                           (o.seconds <= 0 || t < o.seconds - 1e-9)) {
                         engine.Frame(static_cast<float>(o.frameDt));
                         t += o.frameDt;
                     }

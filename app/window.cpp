@@ -82,6 +82,7 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
         return 1;
     }
     platform::App::SetScreenSize(dw, dh);
+    platform::App::SetDesktopAvailable(true);
 
     Pacer pacer(window->vsync());
     int code = 0;
@@ -134,6 +135,7 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
         if (o.secondsLimit > 0 && ran >= o.secondsLimit) running = false;
         if (running) pacer.FrameDone(frameStart);
     }
+    platform::App::SetDesktopAvailable(false);
     render->UseNull();  // GL names go while the context is still there
     window.reset();
     return code;

@@ -146,6 +146,9 @@ InputBindings InputBindings::Defaults() {
     button("Stick Press R", {}, {}, {PB::RightStick});
     button("Back", {}, {}, {PB::Back});
     button("Start", {}, {}, {PB::Start});
+    // Menus: press the focused button, go back one screen.
+    button("Submit", {K::Return, K::KeypadEnter, K::Space}, {}, {PB::A});
+    button("Cancel", {K::Escape}, {}, {PB::B});
     return b;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/core/log.h"
 #include "platform/services/url_text.h"
 
@@ -28,8 +30,9 @@ struct AppState {
     std::atomic<int> width{1280};
     std::atomic<int> height{720};
     std::atomic<bool> reachable{true};
+    std::atomic<bool> desktop{false};
     std::mutex opener_mutex;
-    std::string opener = "xdg-open";
+    std::string opener;  // empty: the desktop's own opener
 };
 
 AppState& state() {
@@ -83,17 +86,12 @@ void App::SetURLOpener(std::string program) {
     state().opener = std::move(program);
 }
 
-bool App::OpenURL(std::string_view url) {
-    if (!IsOpenableURL(url)) {
-        Log::Warning("OpenURL refused '" + Printable(url) + "': only plain http and https addresses are opened.");
-        return false;
-    }
-    std::string program;
-    {
-        std::lock_guard lock(state().opener_mutex);
-        program = state().opener;
-    }
-    std::string address(url);
+void App::SetDesktopAvailable(bool available) { state().desktop = available; }
+
+namespace {
+
+// Starts `program address` without a shell and reaps it off the main thread.
+bool spawnOpener(std::string program, std::string address) {
     char* argv[] = {program.data(), address.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
@@ -113,6 +111,32 @@ bool App::OpenURL(std::string_view url) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
+    return true;
+}
+
+}  // namespace
+
+bool App::OpenURL(std::string_view url) {
+    if (!IsOpenableURL(url)) {
+        Log::Warning("OpenURL refused '" + Printable(url) + "': only plain http and https addresses are opened.");
+        return false;
+    }
+    std::string program;
+    {
+        std::lock_guard lock(state().opener_mutex);
+        program = state().opener;
+    }
+    std::string address(url);
+    if (!program.empty()) return spawnOpener(std::move(program), std::move(address));
+    if (!state().desktop) {
+        Log::Line("OpenURL (no desktop, not opened): " + address);
+        return true;
+    }
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        Log::Error("OpenURL could not open '" + address + "': " + SDL_GetError());
+        return false;
+    }
+    Log::Line("OpenURL: " + address);
     return true;
 }
 

@@ -14,12 +14,16 @@ public:
     /// Forgets a quit request (tests, a loop that declined to stop).
     static void ClearQuitRequest();
 
-    /// Opens an http or https address in the user's browser; logs and refuses anything else.
-    /// Returns true when the opener was started.
+    /// Opens an http or https address in the user's browser through the desktop (SDL's URL
+    /// opener); without a desktop (headless runs, tests) it only logs the address. Logs and refuses
+    /// anything else. Returns true when the address was handed on (or logged).
     static bool OpenURL(std::string_view url);
+    /// Whether a desktop is there to open addresses: the window layer sets it once a window is open.
+    static void SetDesktopAvailable(bool available);
     /// True when OpenURL would pass url on: http(s), a host, no blanks, controls or shell metacharacters.
     static bool IsOpenableURL(std::string_view url);
-    /// The program OpenURL starts with the address as its only argument (default "xdg-open", found on PATH).
+    /// A program OpenURL starts, with the address as its only argument, instead of the desktop's
+    /// opener (found on PATH; tests); empty goes back to the desktop.
     static void SetURLOpener(std::string program);
 
     /// Window width in pixels, as last set by the window layer.

@@ -32,7 +32,7 @@ public:
         chmod(script_.c_str(), 0755);
         App::SetURLOpener(script_.string());
     }
-    ~OpenerProbe() { App::SetURLOpener("xdg-open"); }
+    ~OpenerProbe() { App::SetURLOpener(""); }
     bool Ran() const { return fs::exists(dir_ / "out"); }
     // Waits for the probe to finish; the long limit only guards against a hang.
     std::string Output() const {
@@ -95,7 +95,15 @@ TEST(OpenURL, a_missing_opener_is_an_error_not_a_crash) {
     LogCapture log;
     EXPECT_FALSE(App::OpenURL("https://example.com/"));
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "/nonexistent/ostrak-opener"));
-    App::SetURLOpener("xdg-open");
+    App::SetURLOpener("");
+}
+
+TEST(OpenURL, without_a_desktop_the_address_is_logged_and_nothing_starts) {
+    App::SetDesktopAvailable(false);
+    LogCapture log;
+    EXPECT_TRUE(App::OpenURL("https://ostrak.example.com/rate"));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Line, "https://ostrak.example.com/rate"));
+    EXPECT_FALSE(App::OpenURL("file:///etc/passwd")) << "refused before the desktop question";
 }
 
 TEST(App, screen_size_keeps_the_last_valid_size) {
