@@ -1,5 +1,6 @@
 #include "game/DorMenuNavigation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,22 +50,42 @@ std::vector<platform::Button*> DorMenuNavigation::Candidates() const {
     return out;
 }
 
+namespace {
+struct Bounds { Vector2 min, max, centre; };
+
+Bounds boundsOf(const platform::RectTransform& rect) {
+    platform::Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    Bounds b{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}, rect.screenCenter()};
+    for (const auto& c : corners) {
+        b.min = {std::min(b.min.x, c.x), std::min(b.min.y, c.y)};
+        b.max = {std::max(b.max.x, c.x), std::max(b.max.y, c.y)};
+    }
+    return b;
+}
+}  // namespace
+
 platform::Button* DorMenuNavigation::Neighbour(const std::vector<platform::Button*>& buttons, const platform::Button& from,
                                                Vector2 dir) {
-    const Vector2 origin = from.GetComponent<platform::RectTransform>()
-                               ? from.GetComponent<platform::RectTransform>()->screenCenter()
-                               : Vector2{};
+    auto* fromRect = from.GetComponent<platform::RectTransform>();
+    if (!fromRect) return nullptr;
+    const Bounds origin = boundsOf(*fromRect);
+    const bool horizontal = dir.x != 0;
     platform::Button* best = nullptr;
     float bestScore = std::numeric_limits<float>::infinity();
     for (platform::Button* b : buttons) {
         auto* rect = b->GetComponent<platform::RectTransform>();
         if (b == &from || !rect) continue;
-        const Vector2 d = rect->screenCenter() - origin;
+        const Bounds other = boundsOf(*rect);
+        const Vector2 d = other.centre - origin.centre;
         const float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1) continue;
         const float across = std::fabs(d.x * dir.y - d.y * dir.x);
-        // Buttons in line with the move win over nearer ones off to the side.
-        const float score = along + 2 * across;
+        // A button in the same row (or column) wins over any off to the side; then the nearest,
+        // sideways distance counting double.
+        const bool inLine = horizontal ? other.min.y < origin.max.y && other.max.y > origin.min.y
+                                       : other.min.x < origin.max.x && other.max.x > origin.min.x;
+        const float score = (inLine ? 0.0f : 1e12f) + along * along + 2 * across * across;
         if (score < bestScore) {
             bestScore = score;
             best = b;
