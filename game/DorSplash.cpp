@@ -1,7 +1,6 @@
 #include "game/DorSplash.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -23,21 +22,15 @@ const platform::Register<DorSplash> type("DorSplash", [](auto& t) {
 void DorSplash::Start() { StartCoroutine(Load()); }
 
 platform::Routine DorSplash::Load() {
-    co_await platform::NextFrame{};  // the title is drawn once before the load starts
-    std::shared_ptr<platform::SceneLoadOperation> op = platform::SceneManager::LoadSceneAsync(Scene_Name);
-    op->allowSceneActivation = false;
+    const float seconds = std::max(0.0f, Minimum_Seconds);
     float shown = 0;
-    const float minimum = std::max(0.0f, Minimum_Seconds);
-    while (!op->isDone()) {
-        shown += platform::Time::unscaledDeltaTime();
-        // The bar is the slower of the load (held at 0.9 until activation) and the title's time.
-        const float loaded = std::clamp(op->progress() / 0.9f, 0.0f, 1.0f);
-        const float timed = minimum > 0 ? std::min(1.0f, shown / minimum) : 1.0f;
-        if (progressBar) progressBar->setFillAmount(std::min(loaded, timed));
-        if (loaded >= 1 && timed >= 1) op->allowSceneActivation = true;
+    while (shown < seconds) {
+        if (progressBar) progressBar->setFillAmount(shown / seconds);
         co_await platform::NextFrame{};
+        shown += platform::Time::unscaledDeltaTime();
     }
-    if (!op->allowSceneActivation) {
+    if (progressBar) progressBar->setFillAmount(1);
+    if (!platform::SceneManager::LoadScene(Scene_Name)) {
         platform::Log::Error("start-up: the scene '" + Scene_Name + "' could not be loaded");
         if (progressText) progressText->text = "The main menu could not be loaded: see the log.";
     }
