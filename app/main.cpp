@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
                    : std::string("expected WxH, e.g. 1280x720");
     });
     cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_flag("!--no-antialiasing", o.antialiasing, "Draw without smoothing stair-stepped edges (faster)");
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, screenshots and logs");
     cli.add_flag("--headless", o.headless, "No window: fixed frame time, as fast as the machine goes");
     cli.add_option("--scene", o.scene, "Scene to start in: a name from assets/scenes or a file");

@@ -13,6 +13,7 @@
 #include "platform/store/store.h"
 #include "app/window.h"
 #include "platform/input/input_module.h"
+#include "platform/render/render_module.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ int Run(const Options& o) {
                     w.screenshotFile = o.screenshotFile;
                     w.screenshotAt = o.screenshotAt;
                     w.secondsLimit = o.seconds;
+                    if (auto* render = platform::RenderModule::Of(engine)) render->setAntialiasing(o.antialiasing);
                     code = RunWindowed(engine, w);
                 }
                 if (trace) engine.RemoveObserver(trace.get());

@@ -10,6 +10,7 @@ struct Options {
     bool fullscreen = false;
     std::string size = "1280x720";
     bool mute = false;
+    bool antialiasing = true;     ///< FXAA over the picture
     std::string dataDir;
     bool headless = false;
     std::string scene;

@@ -42,10 +42,10 @@ struct TerrainTextureSettings {
 Image terrain(int width, int height, const TerrainTextureSettings& settings = {});
 
 struct GroundPaint {
-    platform::Color grass{0.30f, 0.42f, 0.17f, 1.0f};     ///< level ground
-    platform::Color meadow{0.42f, 0.46f, 0.22f, 1.0f};    ///< drier patches mixed into the grass
-    platform::Color dirt{0.42f, 0.34f, 0.23f, 1.0f};      ///< gentle slopes and worn patches
-    platform::Color rock{0.45f, 0.43f, 0.40f, 1.0f};      ///< steep faces
+    platform::Color grass{0.29f, 0.36f, 0.17f, 1.0f};     ///< level ground
+    platform::Color meadow{0.41f, 0.43f, 0.23f, 1.0f};    ///< drier patches mixed into the grass
+    platform::Color dirt{0.38f, 0.33f, 0.25f, 1.0f};      ///< gentle slopes and worn patches
+    platform::Color rock{0.44f, 0.43f, 0.41f, 1.0f};      ///< steep faces
     platform::Color snow{0.92f, 0.93f, 0.96f, 1.0f};      ///< above the snow line
     float dirtSlope = 14.0f;     ///< degrees where dirt starts to show through the grass
     float rockSlope = 28.0f;     ///< degrees where rock takes over

@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kShadowSize = 1024;  // texels per side of the sun's shadow map
+constexpr int kShadowSize = 2048;  // texels per side of the sun's shadow map
 constexpr int kMaxLights = 4;      // point and spot lights per frame
 
 // Names of a context that went away must not be deleted in the next one; live ones wait here
@@ -156,7 +156,11 @@ void setNormalMatrix(GLint l, const Matrix4x4& model) {
 }
 
 // Bits of a surface program variant; the fog mode (0..3) sits in the lowest two.
-enum SurfaceVariant : int { kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16 };
+enum SurfaceVariant : int { kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16, kSoftShadowVariant = 32, kDetailVariant = 64 };
+
+// Authored colours are sRGB; lighting works on linear ones.
+float linearOf(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+Color linearOf(const Color& c) { return {linearOf(c.r), linearOf(c.g), linearOf(c.b), c.a}; }
 
 struct BillboardVertex {
     float pos[3];
@@ -196,6 +200,7 @@ public:
     }
     bool drawsPixels() const override { return true; }
     void Finish() override { glFinish(); }
+    void SetAntialiasing(bool on) override { antialiasing_ = on; }
 
 private:
     void collectGarbage();
@@ -209,8 +214,8 @@ private:
     void setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const std::vector<Light*>& lights,
                           const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
                           float normalOffset);
-    void drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, std::vector<Transparent>& later,
-                    RenderStats& stats);
+    void drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows,
+                    std::vector<Transparent>& later, RenderStats& stats);
     void drawTransparent(const Camera& cam, RenderWorld& world, std::vector<Transparent>& later, RenderStats& stats);
     bool renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj, float& normalOffset,
                        RenderStats& stats);
@@ -219,12 +224,14 @@ private:
     void drawParticles(ParticleSystem& ps, const Camera& cam, RenderStats& stats);
     void drawLines(RenderStats& stats);
     void streamBillboards(const std::vector<BillboardVertex>& v);
+    bool ensureSceneTarget();
+    void postPass();
 
     int width_, height_;
     uint64_t context_ = 0;
     Program& surface(int variant);
     void useSurface(int variant);
-    Program depth_, sky_, billboard_, screen_;
+    Program depth_, sky_, billboard_, screen_, copy_, fxaa_;
     std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
     Program* surface_ = nullptr;                                   // the one in use
     uint64_t pass_ = 0;
@@ -233,13 +240,18 @@ private:
         Vector3 camPos, sunDir;
         Color fogColor, sunColor, ambientSky, ambientGround;
         float fog[4] = {};
-        float shadowStrength = 0, normalOffset = 0;
+        float shadowStrength = 0, normalOffset = 0, exposure = 1;
         int lightCount = 0;
         float lightPos[kMaxLights * 4] = {}, lightColor[kMaxLights * 4] = {}, lightSpot[kMaxLights * 4] = {};
     } frame_;
     int fogMode_ = 0;
     GLuint emptyVao_ = 0, billboardVao_ = 0, billboardVbo_ = 0, screenVao_ = 0, screenVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    // The cameras draw here; the post pass puts it on the screen (0: straight onto the screen).
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    bool sceneTargetFailed_ = false;
+    bool antialiasing_ = true;
     std::shared_ptr<Texture> spot_;  // default particle
     std::unordered_map<TextureId, std::unique_ptr<GlTexture>> screenTextures_;
     std::vector<Item> items_;
@@ -254,10 +266,12 @@ Program& GlBackend::surface(int variant) {
     auto& slot = surfaces_[variant];
     if (!slot) {
         slot = std::make_unique<Program>();
+        const int shadows = (variant & kSoftShadowVariant) ? 2 : (variant & kShadowVariant) ? 1 : 0;
         std::string defines = "#define FOG_MODE " + std::to_string(variant & 3) + "\n#define LIT " +
                               std::to_string((variant & kLitVariant) ? 1 : 0) + "\n#define SHADOWS " +
-                              std::to_string((variant & kShadowVariant) ? 1 : 0) + "\n#define LIGHTS " +
-                              std::to_string((variant & kLightsVariant) ? 1 : 0) + "\n";
+                              std::to_string(shadows) + "\n#define LIGHTS " +
+                              std::to_string((variant & kLightsVariant) ? 1 : 0) + "\n#define DETAIL " +
+                              std::to_string((variant & kDetailVariant) ? 1 : 0) + "\n";
         if (!slot->build(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, gl_shaders::kFog, surfaceError_, defines)) {
             Log::Error("rendering: surface shader " + std::to_string(variant) + " failed: " + surfaceError_);
             slot->id = 0;
@@ -285,8 +299,11 @@ void GlBackend::useSurface(int variant) {
     glUniform1f(p.loc("uShadowStrength"), f.shadowStrength);
     setMat4(p.loc("uLightViewProj"), f.lightViewProj);
     glUniform1f(p.loc("uNormalOffset"), f.normalOffset);
+    glUniform1f(p.loc("uShadowTexel"), 1.0f / static_cast<float>(kShadowSize));
+    glUniform1f(p.loc("uExposure"), f.exposure);
     glUniform1i(p.loc("uTex"), 0);
     glUniform1i(p.loc("uShadowMap"), 1);
+    glUniform1i(p.loc("uDetail"), 2);
     glUniform1i(p.loc("uLightCount"), f.lightCount);
     glUniform4fv(p.loc("uLightPos"), kMaxLights, f.lightPos);
     glUniform4fv(p.loc("uLightColor"), kMaxLights, f.lightColor);
@@ -296,7 +313,7 @@ void GlBackend::useSurface(int variant) {
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&depth_, &sky_, &billboard_, &screen_})
+    for (Program* p : {&depth_, &sky_, &billboard_, &screen_, &copy_, &fxaa_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
@@ -306,6 +323,9 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(2, buffers);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     screenTextures_.clear();
     collectGarbage();
 }
@@ -325,7 +345,9 @@ bool GlBackend::init(std::string& error) {
     }
     if (!depth_.build(kDepthVertex, kDepthFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
-        !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error))
+        !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error) ||
+        !copy_.build(kPostVertex, kPostFragment, nullptr, error, "#define FXAA 0\n") ||
+        !fxaa_.build(kPostVertex, kPostFragment, nullptr, error, "#define FXAA 1\n"))
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
@@ -527,22 +549,77 @@ void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats
         if (c->enabled() && c->gameObject().activeInHierarchy() && !c->isDestroying()) cams.push_back(c.get());
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ensureSceneTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cams.empty()) {
-        // Nothing looks at the scene: black, as an empty screen should be.
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    // Where no camera draws the screen is black, as an empty screen should be.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : cams) drawCamera(*c, world, rs, sun, lights, stats);
+    postPass();
 
     if (GLenum e = glGetError(); e != GL_NO_ERROR && !warnedError_) {
         warnedError_ = true;
         Log::Warning("rendering: GL error " + std::to_string(e) + " in scene '" + scene.name() + "'");
     }
+}
+
+bool GlBackend::ensureSceneTarget() {
+    if (sceneTargetFailed_ || width_ <= 0 || height_ <= 0) return sceneFbo_ != 0;
+    if (sceneFbo_ && sceneW_ == width_ && sceneH_ == height_) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // Drawing straight onto the screen still works, only without the post pass.
+        Log::Warning("rendering: the scene framebuffer is incomplete; drawing without anti-aliasing");
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneTargetFailed_ = true;
+        return false;
+    }
+    sceneW_ = width_;
+    sceneH_ = height_;
+    return true;
+}
+
+void GlBackend::postPass() {
+    if (!sceneFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    Program& p = antialiasing_ ? fxaa_ : copy_;
+    glUseProgram(p.id);
+    glUniform1i(p.loc("uScene"), 0);
+    glUniform2f(p.loc("uTexel"), 1.0f / static_cast<float>(sceneW_), 1.0f / static_cast<float>(sceneH_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
 }
 
 bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj,
@@ -649,7 +726,7 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     Frustum frustum = Frustum::FromMatrix(viewProj);
     setFrameUniforms(cam, rs, sun, lights, viewProj, frustum, lightViewProj, normalOffset);
     std::vector<Transparent> later;
-    drawOpaque(cam, frustum, shadows, later, stats);
+    drawOpaque(cam, frustum, shadows, sun && sun->shadows == LightShadows::Soft, later, stats);
     glFrontFace(GL_CW);
     if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, rs, sun);
     if (!DebugDraw::lines().empty()) {
@@ -662,7 +739,7 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
 }
 
 void GlBackend::clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -699,10 +776,11 @@ void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Li
     f.fog[1] = rs.fogStartDistance;
     f.fog[2] = rs.fogEndDistance;
     f.fog[3] = rs.fogDensity;
-    f.ambientSky = rs.ambientSkyColor;
-    f.ambientGround = rs.ambientGroundColor;
+    f.ambientSky = linearOf(rs.ambientSkyColor);
+    f.ambientGround = linearOf(rs.ambientGroundColor);
+    f.exposure = std::isfinite(rs.exposure) ? std::clamp(rs.exposure, 0.0f, 64.0f) : 1.0f;
     f.sunDir = sun ? sun->transform().forward() : Vector3::down();
-    f.sunColor = sun ? sun->color * std::max(0.0f, sun->intensity) : Color::black();
+    f.sunColor = sun ? linearOf(sun->color) * std::max(0.0f, sun->intensity) : Color::black();
     f.shadowStrength = sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f;
     f.normalOffset = normalOffset;
     glActiveTexture(GL_TEXTURE1);
@@ -723,9 +801,10 @@ void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Li
         Light* l = near[static_cast<size_t>(i)].second;
         Vector3 p = l->transform().position(), d = l->transform().forward();
         float in = std::max(0.0f, l->intensity);
+        Color lc = linearOf(l->color);
         float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
         float v[3][4] = {{p.x, p.y, p.z, l->range},
-                         {l->color.r * in, l->color.g * in, l->color.b * in, l->type == LightType::Spot ? 1.0f : 0.0f},
+                         {lc.r * in, lc.g * in, lc.b * in, l->type == LightType::Spot ? 1.0f : 0.0f},
                          {d.x, d.y, d.z, std::cos(half)}};
         std::memcpy(&f.lightPos[i * 4], v[0], sizeof v[0]);
         std::memcpy(&f.lightColor[i * 4], v[1], sizeof v[1]);
@@ -733,8 +812,8 @@ void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Li
     }
 }
 
-void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, std::vector<Transparent>& later,
-                           RenderStats& stats) {
+void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows,
+                           std::vector<Transparent>& later, RenderStats& stats) {
     uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     Vector3 camPos = cam.transform().position();
     Vector3 camFwd = cam.transform().forward();
@@ -763,7 +842,9 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
                 continue;
             }
             bool lit = m->shader().kind == ShaderKind::Lit;
-            useSurface(lit ? litBase | (shadows && it.renderer->receiveShadows ? kShadowVariant : 0) : fogMode_);
+            int shadowBits = shadows && it.renderer->receiveShadows ? (softShadows ? kSoftShadowVariant : kShadowVariant) : 0;
+            int detailBits = m->GetTexture("_DetailTex") ? kDetailVariant : 0;
+            useSurface(lit ? litBase | shadowBits | detailBits : fogMode_);
             drawSurface(it, s, *m, stats);
         }
     }
@@ -810,8 +891,18 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     Program& p = *surface_;
     setMat4(p.loc("uModel"), it.model);
     setNormalMatrix(p.loc("uNormalMatrix"), it.model);
-    Color c = m.color;
+    const bool lit = m.shader().kind == ShaderKind::Lit;
+    Color c = lit ? linearOf(m.color) : m.color;
     glUniform4f(p.loc("uColor"), c.r, c.g, c.b, c.a);
+    if (lit) {
+        if (const auto& detail = m.GetTexture("_DetailTex")) {
+            Vector2 ds = m.GetTextureScale("_DetailTex");
+            glUniform3f(p.loc("uDetailScale"), ds.x, ds.y, std::clamp(m.GetFloat("_DetailStrength"), 0.0f, 1.0f));
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, textureFor(detail.get()));
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
     // Wrapped here: the stored offset grows without bound, the repeating texture does not care.
     Vector2 off = m.mainTextureOffset(), sc = m.mainTextureScale();
     glUniform4f(p.loc("uTexST"), sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));

@@ -4,11 +4,14 @@
 namespace platform::gl_shaders {
 
 // Surface programs are compiled per combination of FOG_MODE (0 off, 1 linear, 2 exp, 3 exp2),
-// LIT, SHADOWS and LIGHTS: branches on uniforms cost llvmpipe dearly per pixel.
+// LIT, SHADOWS (0 none, 1 one tap, 2 soft), LIGHTS and DETAIL: branches on uniforms cost llvmpipe
+// dearly per pixel. Lit surfaces light in linear space (authored colours and textures are sRGB),
+// then exposure, a filmic curve and the sRGB encoding; unlit ones draw their colours as authored.
 inline constexpr const char* kFog = R"(
 uniform vec3 uCamPos;
 uniform vec4 uFogColor;
 uniform vec4 uFog;  // unused, start, end, density
+// Fog works on display colours, so fully fogged ground meets the sky's horizon colour exactly.
 vec3 applyFog(vec3 c, vec3 world) {
 #if FOG_MODE == 0
     return c;
@@ -37,9 +40,9 @@ uniform vec4 uTexST;  // scale xy, offset zw
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;  // m, against shadow acne
 uniform vec3 uSunDir;         // the way the light travels
-uniform vec3 uSunColor;       // colour times intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+uniform vec3 uSunColor;       // linear colour times intensity
+uniform vec3 uAmbientSky;     // linear
+uniform vec3 uAmbientGround;  // linear
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -68,28 +71,50 @@ in vec2 vUv;
 in vec3 vShadow;
 in vec3 vAmbient;
 in vec3 vSun;
-uniform vec4 uColor;
+uniform vec4 uColor;          // lit: linear; unlit: as authored
 uniform sampler2D uTex;
+uniform sampler2D uDetail;
+uniform vec3 uDetailScale;    // uv scale xy, strength
 uniform float uShadowStrength;
+uniform float uShadowTexel;   // 1 / shadow map size
+uniform float uExposure;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPos[4];    // position, range
-uniform vec4 uLightColor[4];  // colour times intensity, 1 for a spot
+uniform vec4 uLightColor[4];  // linear colour times intensity, 1 for a spot
 uniform vec4 uLightSpot[4];   // direction, cosine of the half angle
 out vec4 oColor;
 
+#if LIT
 float sunShadow() {
-    // Outside the map is lit; one filtered tap is already a 2×2 comparison (more cost llvmpipe dearly).
+    // Outside the map is lit. Each filtered tap is a 2x2 comparison; SOFT adds three more around it.
     vec3 p = vShadow;
     if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-    float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0004));
+    float z = p.z - 0.0004;
+#if SHADOWS == 2
+    vec2 o = vec2(uShadowTexel * 0.6, uShadowTexel * 0.25);
+    float s = texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.y, o.x), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.y, -o.x), z));
+    s *= 0.25;
+#else
+    float s = texture(uShadowMap, vec3(p.xy, z));
+#endif
     return mix(1.0, s, uShadowStrength);
 }
 
+vec3 toLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
+vec3 toDisplay(vec3 c) { return max(1.055 * pow(c, vec3(0.41666667)) - 0.055, 0.0); }
+// A filmic curve: highlights roll off instead of clipping, shadows keep some depth.
+vec3 toneMap(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+#endif
+
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
-    vec3 c = base.rgb;
+    vec4 tex = texture(uTex, vUv);
 #if LIT
+    vec3 c = toLinear(tex.rgb) * uColor.rgb;
+#if DETAIL
+    c *= mix(1.0, 2.0 * texture(uDetail, vUv * uDetailScale.xy).r, uDetailScale.z);
+#endif
 #if SHADOWS
     vec3 light = vAmbient + vSun * sunShadow();
 #else
@@ -110,9 +135,13 @@ void main() {
         light += uLightColor[i].rgb * max(dot(n, L / d), 0.0) * att;
     }
 #endif
-    c *= light;
+    c = toDisplay(toneMap(c * light * uExposure));
+    float alpha = tex.a * uColor.a;
+#else
+    vec3 c = tex.rgb * uColor.rgb;
+    float alpha = tex.a * uColor.a;
 #endif
-    oColor = vec4(applyFog(c, vWorld), base.a);
+    oColor = vec4(applyFog(c, vWorld), alpha);
 }
 )";
 
@@ -190,6 +219,49 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The picture of the cameras onto the screen: a plain copy, or FXAA (edges found by luma contrast,
+// blended along them), which is what llvmpipe can afford instead of multisampling.
+inline constexpr const char* kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // 1 / size
+out vec4 oColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+#if FXAA
+    vec3 m = texture(uScene, vUv).rgb;
+    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.0312, hi * 0.125)) { oColor = vec4(m, 1.0); return; }
+    // Across the edge is the gradient; blend along it, farther where the edge is long and faint.
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+#else
+    oColor = vec4(texture(uScene, vUv).rgb, 1.0);
+#endif
 }
 )";
 

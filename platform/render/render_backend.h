@@ -31,6 +31,8 @@ public:
     virtual bool drawsPixels() const = 0;
     /// Waits until the GPU has finished the frame (benchmarks).
     virtual void Finish() {}
+    /// Smooths stair-stepped edges in a pass over the finished picture (on by default where it draws).
+    virtual void SetAntialiasing(bool) {}
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();

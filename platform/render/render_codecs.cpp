@@ -190,7 +190,8 @@ void FieldCodec<std::shared_ptr<Texture>>::read(const nlohmann::json& j, std::sh
 }
 
 std::string FieldCodec<std::shared_ptr<Material>>::expected() {
-    return "a material: {\"shader\", \"color\", \"texture\", \"textureScale\", \"textureOffset\", \"name\"}, "
+    return "a material: {\"shader\", \"color\", \"texture\", \"textureScale\", \"textureOffset\", \"detailTexture\", "
+           "\"detailScale\", \"detailStrength\", \"name\"}, "
            "{\"asset\": name} or null";
 }
 
@@ -221,10 +222,23 @@ std::shared_ptr<Material> materialFromJson(const nlohmann::json& j, LoadContext&
             FieldCodec<Vector2>::read(*it, v, ctx);
             if (k == "textureScale") m->setMainTextureScale(v);
             else m->setMainTextureOffset(v);
+        } else if (k == "detailTexture") {
+            std::shared_ptr<Texture> t;
+            FieldCodec<std::shared_ptr<Texture>>::read(*it, t, ctx);
+            m->SetTexture("_DetailTex", std::move(t));
+        } else if (k == "detailScale") {
+            Vector2 v{1, 1};
+            FieldCodec<Vector2>::read(*it, v, ctx);
+            m->SetTextureScale("_DetailTex", v);
+        } else if (k == "detailStrength") {
+            float v = 1;
+            FieldCodec<float>::read(*it, v, ctx);
+            m->SetFloat("_DetailStrength", v);
         } else if (k == "name") {
             FieldCodec<std::string>::read(*it, m->name, ctx);
         } else {
-            ctx.Fail("one of \"shader\", \"color\", \"texture\", \"textureScale\", \"textureOffset\", \"name\"");
+            ctx.Fail("one of \"shader\", \"color\", \"texture\", \"textureScale\", \"textureOffset\", \"detailTexture\", "
+                     "\"detailScale\", \"detailStrength\", \"name\"");
             ok = false;
         }
         ctx.Pop();

@@ -87,6 +87,7 @@ template <> struct FieldCodec<std::shared_ptr<Texture>> {
     static void remap(std::shared_ptr<Texture>&, const CloneContext&) {}
 };
 /// Materials: {"shader": name, "color": c, "texture": t, "textureScale": [u, v], "textureOffset": [u, v],
+/// "detailTexture": t, "detailScale": [u, v], "detailStrength": 0..1 (a grey texture multiplied in at its own tiling),
 /// "name": s}, or {"asset": "materials/x"} (such a file, loaded once and shared).
 template <> struct FieldCodec<std::shared_ptr<Material>> {
     static std::string expected();

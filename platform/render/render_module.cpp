@@ -67,8 +67,14 @@ bool RenderModule::UseGl(int width, int height, std::string* error) {
         return false;
     }
     backend_ = std::move(gl);
+    backend_->SetAntialiasing(antialiasing_);
     RenderScreen::SetSize(width, height);
     return true;
+}
+
+void RenderModule::setAntialiasing(bool on) {
+    antialiasing_ = on;
+    backend_->SetAntialiasing(on);
 }
 
 void RenderModule::UseNull() { backend_ = MakeNullBackend(); }

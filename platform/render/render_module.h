@@ -34,6 +34,9 @@ public:
     /// Waits for the GPU to finish what was drawn (benchmarks time whole frames with it).
     void Finish() { backend_->Finish(); }
 
+    /// FXAA over the finished picture (on by default); kept across backends.
+    void setAntialiasing(bool on);
+    bool antialiasing() const { return antialiasing_; }
     /// Frame time and draw calls in the bottom-left corner, clear of the hint lines at the top.
     void setOverlay(bool on) { overlay_ = on; }
     bool overlay() const { return overlay_; }
@@ -56,6 +59,7 @@ private:
     bool overlay_ = false;
     bool colliderLines_ = false;
     bool colliderLinesWereOn_ = false;
+    bool antialiasing_ = true;
     double lastRealtime_ = -1;
 };
 

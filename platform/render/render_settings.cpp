@@ -26,6 +26,7 @@ const Register<RenderSettings> renderSettingsType("RenderSettings", [](TypeBuild
         .field("fogStartDistance", &RenderSettings::fogStartDistance)
         .field("fogEndDistance", &RenderSettings::fogEndDistance)
         .field("fogDensity", &RenderSettings::fogDensity)
+        .field("exposure", &RenderSettings::exposure)
         .field("skyTopColor", &RenderSettings::skyTopColor)
         .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
         .field("skyGroundColor", &RenderSettings::skyGroundColor)

@@ -1,5 +1,5 @@
 #pragma once
-// Scene-wide look: ambient light, fog and the sky gradient. The first enabled one in a scene counts.
+// Scene-wide look: ambient light, fog, the sky gradient and the exposure. The first enabled one in a scene counts.
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
 
@@ -22,6 +22,7 @@ public:
     Color skyGroundColor{0.36f, 0.34f, 0.30f, 1};
     float sunSize = 1.5f;           ///< degrees, radius of the sun disc in the sky (0: none)
     float shadowDistance = 80;      ///< m from the camera covered by the shadow map
+    float exposure = 1;             ///< multiplies the light before the filmic curve (2: one stop brighter)
 
     /// The settings of the running scene, or the defaults above.
     static const RenderSettings& Current();

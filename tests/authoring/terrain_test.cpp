@@ -221,7 +221,8 @@ TEST(Terrain, ground_colours_follow_slope_and_height) {
     const authoring::Image img = authoring::textures::ground_colors(g, p);
     ASSERT_EQ(img.width, 121);
     const platform::Color low = img.pixel(20, 40), face = img.pixel(60, 40), top = img.pixel(110, 40);
-    EXPECT_GT(low.g, low.r);                                    // grass
+    EXPECT_GT(low.g, low.b + 0.1f);                             // grass or meadow
+    EXPECT_GE(low.g, low.r);
     EXPECT_NEAR(face.r, face.b, 0.1f);                          // grey rock
     EXPECT_GT(top.b, 0.8f);                                     // snow
     EXPECT_THROW(authoring::textures::ground_colors(HeightGrid{}, p), std::invalid_argument);

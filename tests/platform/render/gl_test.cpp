@@ -350,3 +350,62 @@ TEST_F(GlScene, vertices_written_between_frames_show_in_the_next_one) {
         EXPECT_EQ(At({shift + 1.2f, 0, -0.5f}).r, 0) << shift;
     }
 }
+
+namespace {
+
+// A white unlit box turned 30 degrees on black: every row of the picture crosses a slanted edge.
+class GlEdges : public GlScene {
+protected:
+    void Build() {
+        platform::Camera* cam = render_test::AddCamera(engine.scene(), {0, 0, -3}, {0, 0, 0});
+        cam->clearFlags = platform::CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        camera = cam;
+        platform::GameObject* box = engine.scene().CreateGameObject("Box");
+        box->transform().setEulerAngles({0, 0, 30});
+        render_test::AddMesh(*box, render_test::Cube(), std::make_shared<platform::Material>(*platform::Shader::Find("Unlit")));
+    }
+    // Pixels that are neither the box's white nor the background's black.
+    int between() const {
+        int n = 0;
+        for (int y = 20; y < kHeight - 20; ++y)
+            for (int x = 20; x < kWidth - 20; ++x) {
+                int r = AtPixel(x, y).r;
+                n += r > 8 && r < 247;
+            }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlEdges, anti_aliasing_blends_stair_steps_and_turns_off_on_request) {
+    Build();
+    Frame();
+    const int smoothed = between();
+    module->setAntialiasing(false);
+    Frame();
+    // Without the post pass an unlit white box on black has no in-between pixels at all.
+    EXPECT_EQ(between(), 0);
+    EXPECT_GT(smoothed, 100);
+    // Flat areas stay exactly as drawn either way.
+    EXPECT_EQ(At({0, 0, -0.5f}).r, 255);
+    EXPECT_EQ(AtPixel(5, 5).r, 0);
+    module->setAntialiasing(true);
+}
+
+TEST_F(GlScene, lighting_works_in_linear_light_and_the_exposure_brightens_it) {
+    BuildProbe();
+    auto* rs = engine.scene().FindObjectOfType<platform::RenderSettings>();
+    Frame();
+    const Pixel lit = At({-1.5f, 0, 0});
+    // Grey 0.6 under a full sun at about 63 degrees and weak ambient: in linear light, then encoded,
+    // the ground shows brighter than the 0.6 x 0.9 = 0.54 that lighting the encoded colour would give.
+    EXPECT_GT(lit.r, 0.6f * 255);
+    rs->exposure = 2;
+    Frame();
+    EXPECT_GT(At({-1.5f, 0, 0}).r, lit.r + 15);
+    EXPECT_LE(At({-1.5f, 0, 0}).r, 255);
+    // The sky and unlit colours stay exactly as authored.
+    EXPECT_NEAR(AtPixel(kWidth / 2, kHeight - 3).b, 0.8f * 255, 2);
+}
