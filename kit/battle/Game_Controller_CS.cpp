@@ -1,6 +1,7 @@
 #include "kit/battle/Game_Controller_CS.h"
 
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Type_Manager_CS.h"
 #include "kit/input/Input_Type_Settings_CS.h"
 #include "platform/core/describe.h"
@@ -62,7 +63,7 @@ void Game_Controller_CS::Pause() {
         Set_Cursor_State(storedCursorVisible);
     }
     for (Input_Type_Settings_CS* tank : gameObject().scene().FindObjectsOfType<Input_Type_Settings_CS>())
-        tank->gameObject().BroadcastMessage("Pause", isPaused);
+        tank->gameObject().BroadcastMessage(Tank_Messages::Pause, isPaused);
 }
 
 namespace {

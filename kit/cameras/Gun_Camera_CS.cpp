@@ -112,6 +112,11 @@ void Gun_Camera_CS::Zoom() {
     }
 }
 
+bool Gun_Camera_CS::Zoom_Slider_Decides() const {
+    const zoomSliderController* holder = zoomSliderController::instance.get();
+    return holder && holder->mainslider;
+}
+
 void Gun_Camera_CS::Follow_Zoom_Slider() {
     // What the player sees is the slider's value, whatever the adapter's zoom did this frame.
     zoomSliderController* holder = zoomSliderController::instance.get();

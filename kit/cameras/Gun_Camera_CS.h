@@ -48,6 +48,9 @@ public:
     void Turret_Destroyed_Linkage();
     void Pause(bool isPaused);
 
+    /// The scene's zoom slider sets the sight's view; the adapters' own zoom then stays still.
+    bool Zoom_Slider_Decides() const;
+
     platform::AudioListener* Gun_Listener() const { return gunListener.get(); }
     platform::AudioListener* Main_Listener() const { return mainListener.get(); }
 

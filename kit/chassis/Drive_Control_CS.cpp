@@ -61,7 +61,7 @@ void Drive_Control_CS::Initialize() {
 }
 
 void Drive_Control_CS::Update() {
-    if ((isSelected || Input_Type == 10))
+    if (isSelected || Input_Type == Input_Types::AI)
         if (auto* adapter = Input_Script()) adapter->Drive_Input();
     // A broken adapter must not push NaN into the wheels.
     L_Input_Rate = finiteOrZero(L_Input_Rate);
@@ -205,7 +205,7 @@ void Drive_Control_CS::Call_Indicator() {
     }
     auto* indicator = dynamic_cast<Speed_Indicator_Interface*>(indicatorScript.get());
     if (!indicator) return;
-    bool isManual = Input_Type == 0 || Input_Type == 2;
+    bool isManual = Input_Type == Input_Types::Keyboard_Stepwise || Input_Type == Input_Types::Mouse_Legacy;
     auto* adapter = Input_Script();
     int currentStep = adapter ? adapter->Send_Current_Step() : 0;
     indicator->Get_Drive_Script(*this, isManual, currentStep);

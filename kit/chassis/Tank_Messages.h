@@ -12,5 +12,8 @@ inline constexpr const char* Track_Destroyed_Linkage = "Track_Destroyed_Linkage"
 inline constexpr const char* Respawned = "Respawned";                                    ///< none
 inline constexpr const char* Prepare_Removing = "Prepare_Removing";                      ///< none
 inline constexpr const char* Change_Camera_Settings = "Change_Camera_Settings";          ///< CameraPoint
+inline constexpr const char* Get_Damage_Script = "Get_Damage_Script";                    ///< object: the tank's damage centre
+inline constexpr const char* Get_Aiming_Script = "Get_Aiming_Script";                    ///< object: the aiming controller
+inline constexpr const char* Start_Breaking = "Start_Breaking";                          ///< none: a track piece falls apart
 
 }  // namespace Varnak::Ostrak::Tank_Messages

@@ -43,7 +43,7 @@ bool Damage_Control_04_Track_Collider_CS::Get_Damage(float damage, int) {
         center && center->Receive_Damage(damage, Damage_Control_Center_CS::Track_Collider, Track_Index);
     // The piece owns its break-up; it answers "Start_Breaking" on its own object.
     if (destroyed)
-        if (platform::Component* piece = Linked_Piece_Script.get()) piece->gameObject().SendMessage("Start_Breaking");
+        if (platform::Component* piece = Linked_Piece_Script.get()) piece->gameObject().SendMessage(Tank_Messages::Start_Breaking);
     return destroyed;
 }
 

@@ -10,6 +10,7 @@
 #include "game/DorObjectiveHandler.h"
 #include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/input/Input_Adapter_Table.h"
 #include "platform/core/clone.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -288,11 +289,11 @@ void Damage_Control_Center_CS::Selected(bool selected) {
                 }
     }
     if (platform::Component* bars = selfHPBarsScript.get())
-        bars->SendMessage("Get_Damage_Script", platform::MessageArg(static_cast<platform::Object*>(this)));
+        bars->SendMessage(Tank_Messages::Get_Damage_Script, platform::MessageArg(static_cast<platform::Object*>(this)));
 }
 
 void Damage_Control_Center_CS::Get_Input_Type(int inputType) {
-    if (inputType == 10) aiScript = findByName(gameObject(), "AI_CS");
+    if (inputType == Input_Types::AI) aiScript = findByName(gameObject(), "AI_CS");
 }
 
 }  // namespace Varnak::Ostrak

@@ -1,5 +1,6 @@
 #include "kit/hud/UI_HP_Bars_Self_CS.h"
 
+#include "kit/chassis/Tank_Messages.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "platform/core/describe.h"
 
@@ -8,7 +9,7 @@ namespace Varnak::Ostrak {
 namespace {
 const platform::Register<UI_HP_Bars_Self_CS> type("UI_HP_Bars_Self_CS", [](auto& t) {
     t.template base<UI_HP_Bars_00_Base_CS>();
-    t.message("Get_Damage_Script", &UI_HP_Bars_Self_CS::Get_Damage_Script);
+    t.message(Tank_Messages::Get_Damage_Script, &UI_HP_Bars_Self_CS::Get_Damage_Script);
 });
 }  // namespace
 

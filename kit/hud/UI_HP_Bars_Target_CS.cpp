@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/chassis/Tank_Messages.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "kit/hud/HUD_Screen.h"
 #include "kit/weapons/Aiming_Control_CS.h"
@@ -16,7 +17,7 @@ namespace {
 const platform::Register<UI_HP_Bars_Target_CS> type("UI_HP_Bars_Target_CS", [](auto& t) {
     t.template base<UI_HP_Bars_00_Base_CS>();
     t.field("This_Canvas_Scaler", &UI_HP_Bars_Target_CS::This_Canvas_Scaler);
-    t.message("Get_Aiming_Script", &UI_HP_Bars_Target_CS::Get_Aiming_Script);
+    t.message(Tank_Messages::Get_Aiming_Script, &UI_HP_Bars_Target_CS::Get_Aiming_Script);
 });
 }  // namespace
 

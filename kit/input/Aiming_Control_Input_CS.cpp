@@ -106,6 +106,14 @@ void Aiming_Control_Input_01_Mouse_Keyboard_CS::Prepare(Aiming_Control_CS& aimin
     aiming.Use_Auto_Turn = true;
     const ID_Settings_CS* id = GetComponentInParent<ID_Settings_CS>();
     thisRelationship = id ? id->Relationship : 0;
+    // The sight may not have started yet, so its camera is taken from its object when unset.
+    if (const Gun_Camera_CS* sight = transform().root().gameObject().GetComponentInChildren<Gun_Camera_CS>())
+        gunCamera = sight->Gun_Camera ? sight->Gun_Camera.get() : sight->GetComponent<platform::Camera>();
+}
+
+float Aiming_Control_Input_01_Mouse_Keyboard_CS::Nudge_Scale() const {
+    const platform::Camera* sight = gunCamera.get();
+    return sight ? platform::Mathf::Lerp(0.05f, 1.0f, sight->fieldOfView / 10.0f) : 1.0f;
 }
 
 void Aiming_Control_Input_01_Mouse_Keyboard_CS::Start() {
@@ -122,7 +130,8 @@ void Aiming_Control_Input_01_Mouse_Keyboard_CS::Get_Input() {
     Aiming_Control_CS* aiming = aimingScript.get();
     if (!aiming) return;
     const bool nudging = Input::GetKey(KeyCode::Space);
-    nudge(*aiming, nudging, Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y"));
+    const float k = Nudge_Scale();
+    nudge(*aiming, nudging, k * Input::GetAxis("Mouse X"), k * Input::GetAxis("Mouse Y"));
     if (aiming->Mode == Aiming_Control_CS::Mode_Free && !nudging) {
         screenCenter = Aim_Point();
         aiming->Cast_Ray_Sphere_Free(screenCenter);
@@ -162,7 +171,8 @@ void Aiming_Control_Input_02_Mouse_Keyboard_Legacy_CS::Get_Input() {
     Aiming_Control_CS* aiming = aimingScript.get();
     if (!aiming) return;
     const bool nudging = Input::GetKey(KeyCode::Space);
-    nudge(*aiming, nudging, Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y"));
+    const float k = Nudge_Scale();
+    nudge(*aiming, nudging, k * Input::GetAxis("Mouse X"), k * Input::GetAxis("Mouse Y"));
     if (aiming->Mode == Aiming_Control_CS::Mode_Free && !nudging) aiming->Cast_Ray_Sphere_Free(Input::mousePosition());
 
     if (Input::GetMouseButtonDown(2)) {
@@ -183,20 +193,11 @@ void Aiming_Control_Input_02_Mouse_Keyboard_Legacy_CS::Get_Input() {
 
 // ---- type 3 ----
 
-void Aiming_Control_Input_03_For_Single_Stick_Drive_CS::Prepare(Aiming_Control_CS& aiming) {
-    Aiming_Control_Input_01_Mouse_Keyboard_CS::Prepare(aiming);
-    // The sight may not have started yet, so its camera is taken from its object when unset.
-    if (const Gun_Camera_CS* sight = transform().root().gameObject().GetComponentInChildren<Gun_Camera_CS>())
-        gunCamera = sight->Gun_Camera ? sight->Gun_Camera.get() : sight->GetComponent<platform::Camera>();
-}
-
 void Aiming_Control_Input_03_For_Single_Stick_Drive_CS::Get_Input() {
     Aiming_Control_CS* aiming = aimingScript.get();
     if (!aiming) return;
     const bool nudging = Input::GetButton("Bumper L");
-    // A zoomed-in sight makes the nudge finer.
-    const platform::Camera* sight = gunCamera.get();
-    const float k = sight ? platform::Mathf::Lerp(0.05f, 1.0f, sight->fieldOfView / 10.0f) : 1.0f;
+    const float k = Nudge_Scale();
     nudge(*aiming, nudging, k * Input::GetAxis("Horizontal2"), k * Input::GetAxis("Vertical2") * 0.5f);
     if (aiming->Mode == Aiming_Control_CS::Mode_Free && !nudging) {
         screenCenter = Aim_Point();

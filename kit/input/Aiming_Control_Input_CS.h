@@ -16,18 +16,22 @@ namespace Varnak::Ostrak {
 class Bullet_Generator_CS;
 
 /// Types 0 and 1: automatic laying on what lies under the fixed aim point; Space nudges the aim
-/// with the mouse; Q, E and the right button lock, the middle button sends the guns home, R
+/// with the mouse, finer through a zoomed-in sight; Q, E and the right button lock, the middle button sends the guns home, R
 /// frees the aim and shows the zoom slider while held, V switches the shell type.
 class Aiming_Control_Input_01_Mouse_Keyboard_CS : public Aiming_Control_Input_00_Base_CS {
 public:
     int thisRelationship = 0;      ///< side of this tank, handed to the automatic lock
     platform::Vector3 screenCenter;  ///< the fixed aim point, px from the bottom left
+    platform::Ref<platform::Camera> gunCamera;  ///< the tank's sight camera, if it has one
 
     void Prepare(Aiming_Control_CS& aimingScript) override;
     void Start() override;
     void Get_Input() override;
 
 protected:
+    /// 1 with the sight wide open or without one, down to 0.05 as it zooms in: the same hand
+    /// movement moves the aim about the same distance on the screen at any zoom.
+    float Nudge_Scale() const;
     /// Switch_Bullet_Type on every spawner below the tank's hull that still exists.
     void Switch_Bullet_Type();
     /// Half the width and 70 % of the height from the bottom edge.
@@ -46,9 +50,6 @@ public:
 /// through a zoomed-in sight; "Fire3", "Fire2" and "Jump" lock, "Fire1" sends the guns home.
 class Aiming_Control_Input_03_For_Single_Stick_Drive_CS : public Aiming_Control_Input_01_Mouse_Keyboard_CS {
 public:
-    platform::Ref<platform::Camera> gunCamera;  ///< the tank's sight camera, if it has one
-
-    void Prepare(Aiming_Control_CS& aimingScript) override;
     void Get_Input() override;
 };
 

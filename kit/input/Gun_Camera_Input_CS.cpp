@@ -24,6 +24,9 @@ const platform::Register<Gun_Camera_Input_04_For_Triggers_Drive_CS> triggers(
 
 float triggerZoom() { return (Input::GetAxis("Trigger L") - Input::GetAxis("Trigger R")) * 0.05f; }
 
+/// Where the scene has a zoom slider the slider alone zooms the sight; the adapter's zoom is none.
+float ownZoom(const Gun_Camera_CS& sight, float zoom) { return sight.Zoom_Slider_Decides() ? 0.0f : zoom; }
+
 /// Opens the sight on the press, zooms while held, closes it on the release. A press and a release
 /// in one frame leave it open: the press is handled first and the release is not seen.
 void holdToSight(Gun_Camera_CS& sight, bool down, bool held, bool up, float zoom) {
@@ -45,30 +48,29 @@ void Gun_Camera_Input_01_Mouse_CS::Get_Input() {
     if (!sight) return;
     const auto space = platform::KeyCode::Space;
     holdToSight(*sight, Input::GetKeyDown(space), Input::GetKey(space), Input::GetKeyUp(space),
-                Input::GetAxis("Mouse ScrollWheel") * -2.0f);
+                ownZoom(*sight, Input::GetAxis("Mouse ScrollWheel") * -2.0f));
 }
 
 void Gun_Camera_Input_02_For_Single_Stick_Drive_CS::Get_Input() {
     Gun_Camera_CS* sight = gunCameraScript.get();
     if (!sight) return;
     holdToSight(*sight, Input::GetButtonDown("Bumper L"), Input::GetButton("Bumper L"), Input::GetButtonUp("Bumper L"),
-                triggerZoom());
+                ownZoom(*sight, triggerZoom()));
 }
 
 void Gun_Camera_Input_03_For_Twin_Stick_Drive_CS::Get_Input() {
     Gun_Camera_CS* sight = gunCameraScript.get();
     if (!sight) return;
     if (Input::GetButtonDown("Stick Press L")) toggleSight(*sight);
-    sight->Zoom_Input = triggerZoom();
+    sight->Zoom_Input = ownZoom(*sight, triggerZoom());
 }
 
 void Gun_Camera_Input_04_For_Triggers_Drive_CS::Get_Input() {
     Gun_Camera_CS* sight = gunCameraScript.get();
     if (!sight) return;
     if (Input::GetButtonDown("Stick Press L")) toggleSight(*sight);
-    if (Input::GetButton("Jump")) sight->Zoom_Input = -0.05f;
-    else if (Input::GetButton("Fire2")) sight->Zoom_Input = 0.05f;
-    else sight->Zoom_Input = 0.0f;
+    const float zoom = Input::GetButton("Jump") ? -0.05f : (Input::GetButton("Fire2") ? 0.05f : 0.0f);
+    sight->Zoom_Input = ownZoom(*sight, zoom);
 }
 
 }  // namespace Varnak::Ostrak

@@ -315,7 +315,7 @@ void Aiming_Control_CS::Selected(bool isSelected) {
     if (!isSelected) return;
     if (!targetHPBarsScript) targetHPBarsScript = findByClassName(gameObject().scene(), kTargetBarsClass);
     if (platform::Component* bars = targetHPBarsScript.get())
-        callReceiver(*bars, "Get_Aiming_Script", platform::MessageArg(static_cast<platform::Object*>(this)));
+        callReceiver(*bars, Tank_Messages::Get_Aiming_Script, platform::MessageArg(static_cast<platform::Object*>(this)));
 }
 
 void Aiming_Control_CS::MainBody_Destroyed_Linkage() {

@@ -44,7 +44,7 @@ void Cannon_Fire_CS::Start() {
 }
 
 void Cannon_Fire_CS::Update() {
-    if (Is_Loaded && (isSelected || Input_Type == 10) && inputScript) inputScript->Get_Input();
+    if (Is_Loaded && (isSelected || Input_Type == Input_Types::AI) && inputScript) inputScript->Get_Input();
 }
 
 void Cannon_Fire_CS::Fire() {

@@ -18,7 +18,7 @@ class Cannon_Fire_CS : public platform::Component {
 public:
     float Reload_Time = 2.0f;     ///< target of the reload counter, which runs at 3 × game time (s / 3)
     float Recoil_Force = 5000.0f; ///< impulse on the hull per shot, N·s
-    int Input_Type = 0;           ///< input scheme, set by "Get_Input_Type" (10 = AI)
+    int Input_Type = 0;           ///< input scheme, set by "Get_Input_Type" (Input_Types::AI for computer-driven tanks)
     float Loading_Count = 0.0f;   ///< reload progress, 0..Reload_Time
     bool Is_Loaded = true;        ///< the gun may fire
 

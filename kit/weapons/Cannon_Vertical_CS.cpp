@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/chassis/Tank_Messages.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Turret_Horizontal_CS.h"
 #include "platform/core/describe.h"
@@ -28,8 +29,8 @@ const platform::Register<Cannon_Vertical_CS> reg("Cannon_Vertical_CS", [](auto& 
     t.field("Acceleration_Time", &Cannon_Vertical_CS::Acceleration_Time);
     t.field("Deceleration_Time", &Cannon_Vertical_CS::Deceleration_Time);
     t.field("Upper_Course", &Cannon_Vertical_CS::Upper_Course);
-    t.message("Turret_Destroyed_Linkage", &Cannon_Vertical_CS::Turret_Destroyed_Linkage);
-    t.message("Pause", &Cannon_Vertical_CS::Pause);
+    t.message(Tank_Messages::Turret_Destroyed_Linkage, &Cannon_Vertical_CS::Turret_Destroyed_Linkage);
+    t.message(Tank_Messages::Pause, &Cannon_Vertical_CS::Pause);
 });
 
 constexpr float kOutOfReachElevation = 45;  // deg

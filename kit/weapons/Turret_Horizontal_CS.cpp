@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/chassis/Tank_Messages.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
@@ -28,8 +29,8 @@ const platform::Register<Turret_Horizontal_CS> reg("Turret_Horizontal_CS", [](au
     t.field("Speed_Mag", &Turret_Horizontal_CS::Speed_Mag);
     t.field("Acceleration_Time", &Turret_Horizontal_CS::Acceleration_Time);
     t.field("Deceleration_Time", &Turret_Horizontal_CS::Deceleration_Time);
-    t.message("Turret_Destroyed_Linkage", &Turret_Horizontal_CS::Turret_Destroyed_Linkage);
-    t.message("Pause", &Turret_Horizontal_CS::Pause);
+    t.message(Tank_Messages::Turret_Destroyed_Linkage, &Turret_Horizontal_CS::Turret_Destroyed_Linkage);
+    t.message(Tank_Messages::Pause, &Turret_Horizontal_CS::Pause);
 });
 }  // namespace
 

@@ -128,10 +128,10 @@ void RenderModule::Present(Scene& scene) {
     if (overlay_) {
         char line[160];
         std::snprintf(line, sizeof line, "%.2f ms  %.0f fps", stats_.frameMs, stats_.frameMs > 0 ? 1000.0f / stats_.frameMs : 0.0f);
-        overlayText(8, 44, line, {1, 1, 0.3f, 1});
+        overlayText(8, 40, line, {1, 1, 0.3f, 1});
         std::snprintf(line, sizeof line, "draw calls %d  triangles %d  particles %d", stats_.drawCalls, stats_.triangles,
                       stats_.particles);
-        overlayText(8, 24, line, {1, 1, 0.3f, 1});
+        overlayText(8, 20, line, {1, 1, 0.3f, 1});
     }
     backend_->Present2D(stats_);
     Draw2D::ClearFrame();

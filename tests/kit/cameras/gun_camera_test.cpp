@@ -167,10 +167,12 @@ TEST(GunCamera, the_wheel_zooms_the_sight_only_where_no_slider_drives_it) {
         const float before = s.sight()->fieldOfView;
         ostrak_test::input().KeyDown(KeyCode::Space);
         s.world.Frame();
+        const float wanted = s.gunCamera()->targetFOV;
         ostrak_test::input().Scroll(1);  // one notch away: 20 % narrower wanted
         s.world.Frame();
         if (withSlider) {
             EXPECT_FLOAT_EQ(s.sight()->fieldOfView, 45.0f);
+            EXPECT_FLOAT_EQ(s.gunCamera()->targetFOV, wanted) << "the wheel does not zoom behind the slider's back";
         } else {
             EXPECT_LT(s.sight()->fieldOfView, before);
             EXPECT_GE(s.sight()->fieldOfView, before * 0.8f) << "one frame's step at the most";

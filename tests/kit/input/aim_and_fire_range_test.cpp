@@ -9,6 +9,7 @@
 #include "game/DorLevelSelectionManager.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "kit/input/control_test_support.h"
+#include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
 #include "platform/core/log.h"
 #include "platform/input/input_module.h"
@@ -16,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 
 using namespace Varnak::Ostrak;
 using ostrak_test::ControlWorld;
@@ -198,4 +200,33 @@ TEST(AimAndFire, scheme_three_fires_from_the_on_screen_fire_by_mouse_after_left_
     EXPECT_TRUE(play.PlayUntilDestroyed("Target_300"));
     in.MouseUp(0, platform::InputSource::Device);
     EXPECT_FALSE(play.centre("Target_100")->isDead);
+}
+
+// Through a zoomed-in sight the mouse moves the aim finer, so the same hand movement covers about
+// the same part of the picture at every zoom.
+TEST(AimAndFire, the_keyboard_scheme_nudges_finer_through_a_zoomed_in_sight) {
+    RangePlay play(0);
+    ASSERT_TRUE(play.loaded);
+    platform::InputState& in = ostrak_test::input();
+    platform::Slider* zoom = play.world.scene().Find("Controls/Zoom")->GetComponent<platform::Slider>();
+    ASSERT_NE(zoom, nullptr);
+    Aiming_Control_CS* aiming = play.hullOf("MediumTank")->GetComponent<Aiming_Control_CS>();
+    ASSERT_NE(aiming, nullptr);
+    play.world.Frames(60);
+    auto nudgeAt = [&](float fieldOfView) {
+        zoom->setValue(fieldOfView);
+        in.KeyDown(platform::KeyCode::Space);
+        play.world.Frames(2);
+        const float before = aiming->Adjust_Angle.x;
+        in.MovePointer({100, 0});
+        play.world.Frame();
+        const float moved = aiming->Adjust_Angle.x - before;
+        in.KeyUp(platform::KeyCode::Space);
+        play.world.Frames(2);
+        return moved;
+    };
+    const float wide = nudgeAt(50.0f);
+    const float narrow = nudgeAt(5.0f);
+    ASSERT_GT(wide, 0.0f);
+    EXPECT_NEAR(narrow / wide, 0.525f, 0.03f);  // halfway from 0.05 to 1 at 5 degrees
 }
