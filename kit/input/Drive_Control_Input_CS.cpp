@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Mission_Hints.h"
+#include "kit/ai/AI_CS.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
@@ -27,6 +28,8 @@ const platform::Register<Drive_Control_Input_03_Single_Stick_CS> singleStick(
     "Drive_Control_Input_03_Single_Stick_CS", [](auto& t) { t.template base<Drive_Control_Input_01_Keyboard_Stepwise_CS>(); });
 const platform::Register<Drive_Control_Input_04_Twin_Sticks_CS> twinSticks(
     "Drive_Control_Input_04_Twin_Sticks_CS", [](auto& t) { t.template base<Drive_Control_Input_03_Single_Stick_CS>(); });
+const platform::Register<Drive_Control_Input_99_AI_CS> ai(
+    "Drive_Control_Input_99_AI_CS", [](auto& t) { t.template base<Drive_Control_Input_01_Keyboard_Stepwise_CS>(); });
 const platform::Register<Drive_Control_Input_05_Triggers_CS> triggers(
     "Drive_Control_Input_05_Triggers_CS", [](auto& t) { t.template base<Drive_Control_Input_00_Base_CS>(); });
 }  // namespace
@@ -142,6 +145,30 @@ void Drive_Control_Input_05_Triggers_CS::Drive_Input() {
         if ((left == 0.0f || right == 0.0f) && (left > 0.0f || right < 0.0f)) brake = -brake;
     }
     control.Turn_Brake_Rate = brake;
+}
+
+}  // namespace Varnak::Ostrak
+
+namespace Varnak::Ostrak {
+
+void Drive_Control_Input_99_AI_CS::Prepare(Drive_Control_CS& control) {
+    Drive_Control_Input_01_Keyboard_Stepwise_CS::Prepare(control);
+    aiScript = GetComponentInChildren<AI_CS>();
+}
+
+void Drive_Control_Input_99_AI_CS::Drive_Input() {
+    if (!controlScript) return;
+    const AI_CS* ai = aiScript.get();
+    vertical = ai ? ai->Speed_Order : 0.0f;
+    horizontal = ai ? ai->Turn_Order : 0.0f;
+    Set_Values();
+}
+
+void Drive_Control_Input_99_AI_CS::Brake_Turn() {
+    Drive_Control_CS& control = *controlScript;
+    control.L_Input_Rate = Clamp(-vertical - horizontal, -1.0f, 1.0f);
+    control.R_Input_Rate = Clamp(vertical - horizontal, -1.0f, 1.0f);
+    control.Turn_Brake_Rate = horizontal;
 }
 
 }  // namespace Varnak::Ostrak

@@ -3,7 +3,11 @@
 // controller's per-side commands (left mirrored: full ahead is L -1, R +1).
 #include "kit/chassis/Drive_Control_Input_00_Base_CS.h"
 
+#include "platform/core/object.h"
+
 namespace Varnak::Ostrak {
+
+class AI_CS;
 
 /// Input types 0 and 2: forward selects full speed at once, back one third reverse, release neutral.
 class Drive_Control_Input_01_Keyboard_Stepwise_CS : public Drive_Control_Input_00_Base_CS {
@@ -43,6 +47,19 @@ protected:
 class Drive_Control_Input_04_Twin_Sticks_CS : public Drive_Control_Input_03_Single_Stick_CS {
 public:
     void Drive_Input() override;
+};
+
+/// Input type 10: the AI brain's Speed_Order and Turn_Order. Without a live brain the tank stops.
+class Drive_Control_Input_99_AI_CS : public Drive_Control_Input_01_Keyboard_Stepwise_CS {
+public:
+    void Prepare(Drive_Control_CS& controlScript) override;
+    void Drive_Input() override;
+
+    platform::Ref<AI_CS> aiScript;  ///< the brain below the drive controller
+
+protected:
+    /// Both tracks driven, the inner one slower, and the turn brake on the inner side.
+    void Brake_Turn() override;
 };
 
 /// Input type 5: each trigger drives its side forward, each bumper its side back.

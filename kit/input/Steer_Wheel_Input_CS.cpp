@@ -1,5 +1,6 @@
 #include "kit/input/Steer_Wheel_Input_CS.h"
 
+#include "kit/ai/AI_CS.h"
 #include "kit/chassis/Steer_Wheel_CS.h"
 #include "platform/core/describe.h"
 #include "platform/input/input.h"
@@ -19,7 +20,20 @@ const platform::Register<Steer_Wheel_Input_03_For_Twin_Sticks_Drive_CS> twinStic
     "Steer_Wheel_Input_03_For_Twin_Sticks_Drive_CS", [](auto& t) { t.template base<Steer_Wheel_Input_00_Base_CS>(); });
 const platform::Register<Steer_Wheel_Input_04_For_Triggers_Drive_CS> triggers(
     "Steer_Wheel_Input_04_For_Triggers_Drive_CS", [](auto& t) { t.template base<Steer_Wheel_Input_00_Base_CS>(); });
+const platform::Register<Steer_Wheel_Input_99_AI_CS> ai(
+    "Steer_Wheel_Input_99_AI_CS", [](auto& t) { t.template base<Steer_Wheel_Input_00_Base_CS>(); });
 }  // namespace
+
+void Steer_Wheel_Input_99_AI_CS::Prepare(Steer_Wheel_CS& steer) {
+    Steer_Wheel_Input_00_Base_CS::Prepare(steer);
+    aiScript = transform().root().gameObject().GetComponentInChildren<AI_CS>();
+}
+
+void Steer_Wheel_Input_99_AI_CS::Get_Input() {
+    if (!steerScript) return;
+    const AI_CS* ai = aiScript.get();
+    steerScript->Horizontal_Input = ai ? ai->Turn_Order : 0.0f;
+}
 
 void Steer_Wheel_Input_01_Mouse_CS::Get_Input() {
     if (!steerScript) return;

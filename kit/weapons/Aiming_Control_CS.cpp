@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/ai/AI_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/cameras/Camera_Rotation_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
@@ -66,6 +67,8 @@ void Aiming_Control_CS::Start() {
         Use_Auto_Turn = true;
         Use_Auto_Lead = true;
         Use_Auto_Elevation_Angle = true;
+        // Turret and gun report ready within the brain's opening-fire angle.
+        if (const AI_CS* brain = rootTransform->gameObject().GetComponentInChildren<AI_CS>()) OpenFire_Angle = brain->Fire_Angle;
     }
     if (inputScript) inputScript->Prepare(*this);
 

@@ -59,5 +59,12 @@ inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 inline bool IsFinite(float v) { return std::isfinite(v); }
+/// x / d for a designer divisor that may be zero or negative: then 1 for a positive x, else 0
+/// (the values a clamped lerp would reach), so no NaN or infinity leaves a ratio.
+inline float SafeRatio(float x, float d) {
+    if (d > 0.0f && std::isfinite(d)) return x / d;
+    if (d > 0.0f) return 0.0f;  // an infinite divisor
+    return x > 0.0f ? 1.0f : 0.0f;
+}
 
 }  // namespace platform::Mathf

@@ -20,9 +20,6 @@ namespace {
 // Adapters that later work builds. Delete a line when its class lands; the walk below fails
 // both for a missing name that is not listed here and for a listed name that now exists.
 const std::set<std::string> kPending = {
-    "Cannon_Fire_Input_99_AI_CS",
-    "Drive_Control_Input_99_AI_CS",
-    "Steer_Wheel_Input_99_AI_CS",
 };
 
 const int kInputTypes[] = {Input_Types::Keyboard_Stepwise, Input_Types::Keyboard_Pressing, Input_Types::Mouse_Legacy,
