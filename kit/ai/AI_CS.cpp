@@ -24,6 +24,7 @@
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
 namespace Varnak::Ostrak {

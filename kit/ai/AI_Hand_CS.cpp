@@ -60,7 +60,11 @@ void AI_Hand_CS::Control_Scale() {
 }
 
 void AI_Hand_CS::OnTriggerStay(platform::Collider& other) {
-    if (isTouching || other.transform().root().gameObject().CompareTag("Finish") || !other.attachedRigidbody()) return;
+    // Its own wheels and tracks are bodies too, and never something to brake for.
+    platform::Transform& otherRoot = other.transform().root();
+    if (isTouching || &otherRoot == &transform().root() || otherRoot.gameObject().CompareTag("Finish") ||
+        !other.attachedRigidbody())
+        return;
     Is_Working = true;
     isTouching = true;
     touchCollider = &other;
