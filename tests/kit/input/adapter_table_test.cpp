@@ -19,8 +19,7 @@ namespace {
 
 // Adapters that later work builds. Delete a line when its class lands; the walk below fails
 // both for a missing name that is not listed here and for a listed name that now exists.
-const std::set<std::string> kPending = {
-};
+const std::set<std::string> kPending = {};
 
 const int kInputTypes[] = {Input_Types::Keyboard_Stepwise, Input_Types::Keyboard_Pressing, Input_Types::Mouse_Legacy,
                            Input_Types::Single_Stick,      Input_Types::Twin_Sticks,       Input_Types::Triggers,
