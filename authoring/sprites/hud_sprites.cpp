@@ -96,19 +96,19 @@ Image hud_lock(int size) {
     }, rim);
 }
 
-Image hud_reticle(int width, int height) {
+Image hud_reticle(int width, int height, float indexU, float indexV) {
     require_size("hud_reticle", "width", width);
     require_size("hud_reticle", "height", height);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const Vector2 c{w * 0.5f, h * 0.5f};
-    const float line = std::max(1.0f, h * 0.006f), gap = h * 0.06f;
+    const float line = std::max(1.0f, h * 0.0035f), gap = h * 0.06f;
     const Shape shape = [=](Vector2 p) {
         // The aiming chevron: its tip is the line of fire.
         float d = sd_polyline(p, {{c.x - h * 0.035f, c.y + h * 0.04f}, c, {c.x + h * 0.035f, c.y + h * 0.04f}}, line);
         // Horizontal bars left and right with lead ticks, heavier towards the edges.
         for (float side : {-1.0f, 1.0f}) {
             d = std::min(d, sd_segment(p, {c.x + side * gap, c.y}, {c.x + side * w * 0.3f, c.y}, line));
-            d = std::min(d, sd_segment(p, {c.x + side * w * 0.3f, c.y}, {c.x + side * w * 0.46f, c.y}, line * 2.5f));
+            d = std::min(d, sd_segment(p, {c.x + side * w * 0.3f, c.y}, {c.x + side * w * 0.46f, c.y}, line * 2.0f));
             for (int i = 1; i <= 4; ++i) {
                 const float x = c.x + side * (gap + (w * 0.3f - gap) * i / 4.0f);
                 const float t = i % 2 == 0 ? h * 0.03f : h * 0.018f;
@@ -121,6 +121,10 @@ Image hud_reticle(int width, int height) {
             const float y = c.y + gap + (h * 0.3f - gap) * i / 5.0f;
             const float t = i % 2 == 0 ? h * 0.03f : h * 0.016f;
             d = std::min(d, sd_segment(p, {c.x - t, y}, {c.x + t, y}, line));
+        }
+        if (indexU >= 0.0f && indexU <= 1.0f && indexV >= 0.0f && indexV <= 1.0f) {
+            const Vector2 tip{indexU * w, indexV * h};
+            d = std::min(d, sd_polygon(p, {{tip.x - h * 0.018f, tip.y - h * 0.03f}, {tip.x + h * 0.018f, tip.y - h * 0.03f}, tip}));
         }
         return d;
     };
@@ -146,22 +150,18 @@ Image hud_range_wheel(int size, int ticks, int major) {
     const Vector2 c{s * 0.5f, s * 0.5f};
     const float r = s * 0.5f - rim - 1.0f, line = std::max(0.8f, s * 0.008f);
     return outlined(size, size, [=](Vector2 p) {
-        // A thin arc over the lower half, ticks pointing inwards from it.
+        // A thin arc over the right half, ticks pointing inwards from it.
         const Vector2 d = p - c;
-        const float a = std::atan2(d.y, d.x);  // y down: 0 right, pi/2 bottom
-        float arc = std::fabs(d.magnitude() - r) - line;
-        if (a < 0.0f) arc = std::max(arc, std::min(std::fabs(a), std::fabs(a + kPi)) * r);
+        const float arc = std::max(std::fabs(d.magnitude() - r) - line, -d.x);
         float dist = arc;
         for (int i = 0; i <= ticks; ++i) {
-            // Tick 0 at the bottom; the scale runs anticlockwise on screen over half a turn.
-            const float t = kPi * 0.5f - kPi * static_cast<float>(i) / ticks;
+            // Tick 0 at the top, then clockwise on screen (y runs down) over half a turn.
+            const float t = -kPi * 0.5f + kPi * static_cast<float>(i) / ticks;
             const Vector2 u{std::cos(t), std::sin(t)};
             const float len = i % major == 0 ? s * 0.09f : s * 0.045f;
             dist = std::min(dist, sd_segment(p, c + u * r, c + u * (r - len), i % major == 0 ? line * 1.6f : line));
         }
-        // Index notch at the top, outside the scale.
-        const std::vector<Vector2> notch{{c.x - s * 0.03f, c.y - r}, {c.x + s * 0.03f, c.y - r}, {c.x, c.y - r + s * 0.06f}};
-        return std::min(dist, sd_polygon(p, notch));
+        return dist;
     }, rim * 0.7f);
 }
 

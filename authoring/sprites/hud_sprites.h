@@ -19,10 +19,11 @@ Image hud_aim(int size);
 /// Lock brackets: four corners of a square, drawn around a locked aim marker.
 Image hud_lock(int size);
 /// Gun-sight reticle: a centre chevron, a horizontal line with range ticks and a stadia below; dark lines
-/// with a light halo, drawn as they are (no tint needed). `width` × `height` pixels.
-Image hud_reticle(int width, int height);
-/// Range wheel: ticks around the lower half of a ring, long every `major` of `ticks` steps, and an index
-/// notch at the top; the wheel turns so the ticks pass the notch.
+/// with a light halo, drawn as they are (no tint needed). `width` × `height` pixels. With `indexU`, `indexV`
+/// in 0..1 (from the top left) a notch points down at that place: the index a range wheel is read at.
+Image hud_reticle(int width, int height, float indexU = -1, float indexV = -1);
+/// Range wheel: `ticks` steps around the right half of a ring from the top clockwise, long every `major`;
+/// turned anticlockwise by the range, it brings that range's tick to the top.
 Image hud_range_wheel(int size, int ticks, int major);
 /// A ring with a rim, for radial fills (the reload circle).
 Image hud_ring(int size, float thickness);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/screen.h"
 
 namespace Varnak::Ostrak::HUD_Screen {
@@ -26,6 +27,16 @@ float Fill_Ratio(float value, float full) {
 platform::Image* Find_Image(const platform::Scene& scene, const std::string& name) {
     platform::GameObject* go = scene.Find(name);
     return go ? go->GetComponent<platform::Image>() : nullptr;
+}
+
+platform::Image* Find_Image_Or_Warn(const platform::Component& part, const std::string& name) {
+    platform::Image* image = Find_Image(part.gameObject().scene(), name);
+    if (!image) platform::Log::Warning(name + " cannot be found in the scene.");
+    return image;
+}
+
+void Show(platform::Image* image, bool on) {
+    if (image && image->enabled() != on) image->setEnabled(on);
 }
 
 }  // namespace Varnak::Ostrak::HUD_Screen

@@ -19,4 +19,9 @@ float Fill_Ratio(float value, float full);
 /// The image on the active scene object of that name, or null.
 platform::Image* Find_Image(const platform::Scene& scene, const std::string& name);
 
+/// The named scene image a tank's HUD part drives, or null after the warning "<name> cannot be found in the scene.".
+platform::Image* Find_Image_Or_Warn(const platform::Component& part, const std::string& name);
+/// Shows or hides an image (none: nothing).
+void Show(platform::Image* image, bool on);
+
 }  // namespace Varnak::Ostrak::HUD_Screen

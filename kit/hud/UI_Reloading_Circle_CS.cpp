@@ -58,8 +58,7 @@ void UI_Reloading_Circle_CS::LateUpdate() {
 
 void UI_Reloading_Circle_CS::Enable_Images(bool on) {
     imagesEnabled = on;
-    for (auto& image : reloadingCircleImages)
-        if (image) image->setEnabled(on);
+    for (auto& image : reloadingCircleImages) HUD_Screen::Show(image.get(), on);
 }
 
 void UI_Reloading_Circle_CS::Selected(bool selected) {

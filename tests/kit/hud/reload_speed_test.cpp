@@ -30,7 +30,7 @@ protected:
         circle->Selected(true);
         w.Frames(1);
     }
-    platform::Image* ring() { return w.get<platform::Image>("HUD/Relocad_Circle"); }
+    platform::Image* ring() { return w.get<platform::Image>("HUD/Aim_Marker/Relocad_Circle"); }
     HudWorld w;
     Cannon_Fire_CS* cannon = nullptr;
     UI_Reloading_Circle_CS* circle = nullptr;
