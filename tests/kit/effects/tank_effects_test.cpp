@@ -10,6 +10,7 @@
 
 #include "kit/chassis/Drive_Control_CS.h"
 #include "kit/effects/Emission_Control_CS.h"
+#include "kit/effects/Flare_Control_CS.h"
 #include "kit/effects/Sound_Control_Engine_CS.h"
 #include "kit/effects/Sound_Control_Impact_CS.h"
 #include "kit/effects/Sound_Control_Motor_CS.h"
@@ -314,4 +315,39 @@ TEST_F(TankEffects, an_emitter_without_its_reference_is_reported_and_removed_and
     EXPECT_FALSE(kept);
     EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Warning, "'Reference_Rigidbody' is not assigned in Dust in Tank"));
     EXPECT_FLOAT_EQ(system->startColor.a, 0.6f);
+}
+
+TEST_F(TankEffects, a_flare_waits_then_burns_once_its_light_swelling_and_fading_with_its_particles) {
+    GameObject* flare = scene().CreateGameObject("Flare");
+    auto* system = flare->AddComponent<platform::ParticleSystem>();
+    system->playOnAwake = false;
+    system->loop = false;
+    system->duration = 0.2f;
+    system->startLifetime = 1.0f;
+    system->Stop(true);
+    auto* light = flare->AddComponent<platform::Light>();
+    light->intensity = 2.0f;
+    auto* control = flare->AddComponent<Flare_Control_CS>();
+    control->Min_Interval = control->Max_Interval = 0.5f;
+    Steps(2);
+    EXPECT_EQ(light->intensity, 0.0f) << "dark until it burns";
+    EXPECT_FLOAT_EQ(control->targetIntensity, 2.0f);
+    Seconds(0.4f);
+    EXPECT_FALSE(system->isPlaying());
+    Seconds(0.35f);  // 0.25 s into the flare: rising at 4 a second
+    EXPECT_TRUE(system->isPlaying());
+    EXPECT_NEAR(light->intensity, 1.0f, 0.25f);  // within a few frames of the wait
+    Seconds(0.5f);  // up after 0.5 s, then down at 2 a second
+    EXPECT_LT(light->intensity, 2.0f);
+    EXPECT_GT(light->intensity, 0.5f);
+    Seconds(1.0f);
+    EXPECT_EQ(light->intensity, 0.0f);
+    Seconds(12.0f);
+    EXPECT_EQ(light->intensity, 0.0f) << "once only";
+
+    GameObject* bare = scene().CreateGameObject("Bare");
+    bare->AddComponent<platform::Light>();
+    platform::Ref<Flare_Control_CS> lacking(bare->AddComponent<Flare_Control_CS>());
+    Steps(2);
+    EXPECT_FALSE(lacking) << "no particles: it removes itself";
 }
