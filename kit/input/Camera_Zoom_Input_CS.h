@@ -1,6 +1,7 @@
 #pragma once
 // The camera zoom's input adapters: each scheme writes the relative change of the wanted field of
-// view (positive widens). Every scheme also zooms with a two-finger pinch on the swipe pad.
+// view (positive widens). Every scheme also zooms with a two-finger pinch on the swipe pad and the
+// mouse wheel.
 #include "kit/input/Camera_Zoom_Input_00_Base_CS.h"
 
 namespace Varnak::Ostrak {

@@ -165,6 +165,8 @@ TEST(CameraInputs, each_scheme_zooms_with_its_own_controls_and_a_pinch) {
         {"left trigger", 3, [] { axis("Trigger L", 1); }, 0.05f},
         {"right trigger", 4, [] { axis("Trigger R", 1); }, -0.05f},
         {"pinch closing", 3, [] { axis("Pinch", -0.2f); }, 0.2f},
+        {"wheel on a desktop", 3, [] { input().Scroll(1); }, -0.2f},
+        {"wheel on a desktop", 5, [] { input().Scroll(-1); }, 0.2f},
         {"Jump", 5, [] { hold("Jump"); }, -0.05f},
         {"Fire2", 5, [] { hold("Fire2"); }, 0.05f},
         {"pinch spreading", 5, [] { axis("Pinch", 0.25f); }, -0.25f},
