@@ -28,6 +28,8 @@ const platform::Register<DorCameraMove> type("DorCameraMove", [](auto& t) {
     t.field("yOffset", &DorCameraMove::yOffset);
     t.field("XOffset", &DorCameraMove::XOffset);
     t.field("Stick_Speed", &DorCameraMove::Stick_Speed);
+    t.field("Idle_Spin", &DorCameraMove::Idle_Spin);
+    t.field("Idle_Delay", &DorCameraMove::Idle_Delay);
 });
 
 using platform::Input;
@@ -78,8 +80,13 @@ void DorCameraMove::Update() {
         y -= Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
     }
     const float dt = platform::Time::unscaledDeltaTime();
-    x += Input::GetAxis("Horizontal2") * Stick_Speed * dt;
-    y -= Input::GetAxis("Vertical2") * Stick_Speed * dt;
+    const float stickX = Input::GetAxis("Horizontal2"), stickY = Input::GetAxis("Vertical2");
+    x += stickX * Stick_Speed * dt;
+    y -= stickY * Stick_Speed * dt;
+    // A showroom turn while nobody handles the camera.
+    const bool turned = touches > 0 || mouseDrag_ || stickX != 0 || stickY != 0;
+    idle_ = turned ? 0 : idle_ + dt;
+    if (Idle_Spin != 0 && idle_ > Idle_Delay) x += Idle_Spin * dt;
 
     if (y < -360) y += 360;
     if (y > 360) y -= 360;

@@ -28,6 +28,8 @@ public:
     float yOffset = 0;                           ///< m added to the target's height
     float XOffset = 0;                           ///< m added to the target's x
     float Stick_Speed = 90;                      ///< degrees per second at full right-stick deflection
+    float Idle_Spin = 0;                         ///< degrees per second the orbit drifts when nobody turns it; 0 off
+    float Idle_Delay = 4;                        ///< s without turning before the drift starts
 
     void Start() override;
     void Update() override;
@@ -35,6 +37,7 @@ public:
 private:
     platform::Routine Begin();
     bool mouseDrag_ = false;  // a left-button drag that began off the UI
+    float idle_ = 0;          // s since the orbit was last turned by hand
 };
 
 }  // namespace Varnak::Ostrak
