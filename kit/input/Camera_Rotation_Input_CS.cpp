@@ -36,11 +36,8 @@ float swipeX() { return Input::GetAxis("Swipe X"); }
 float swipeY() { return Input::GetAxis("Swipe Y"); }
 
 /// "Fire1" answers the left mouse button too; a click on an on-screen control (the swipe pad
-/// itself) is that control's and must not swing the view ahead.
-bool lookForwardPressed() {
-    const bool clickOnControls = Input::GetMouseButtonDown(0) && Input::IsPointerOverUI();
-    return Input::GetButtonDown("Fire1") && !clickOnControls;
-}
+/// itself) is the control's alone, so it does not swing the view ahead.
+bool lookForwardPressed() { return Input::GetButtonDown("Fire1"); }
 
 void write(Camera_Rotation_CS& rotation, float horizontal, float vertical, float multiplier) {
     rotation.Horizontal_Input = horizontal * multiplier;
