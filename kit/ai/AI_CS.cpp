@@ -637,4 +637,6 @@ void AI_CS::OnDestroy() {
     if (Transform* agent = navAgentTransform.get()) platform::Destroy(&agent->gameObject());
 }
 
+std::string* AI_CS::HUD_Tank_Name() { return Settings_Script ? &Settings_Script->Tank_Name : nullptr; }
+
 }  // namespace Varnak::Ostrak

@@ -6,6 +6,7 @@
 // guns on the target it is given.
 #include <vector>
 
+#include "kit/hud/HUD_AI_State.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -25,7 +26,7 @@ class Aiming_Control_CS;
 class Bullet_Generator_CS;
 class Drive_Control_CS;
 
-class AI_CS : public platform::Component {
+class AI_CS : public platform::Component, public HUD_AI_State {
 public:
     static constexpr float followDistance = 15;     ///< m, an escort holds inside this
     static constexpr float searchingInterval = 1;   ///< s between sight checks
@@ -112,6 +113,12 @@ public:
     void Auto_Drive();
     /// Whether the brain holds a live target now.
     bool Has_Target() const { return static_cast<bool>(Target_Transform); }
+
+    // What the HUD's markers and state labels read.
+    int HUD_Action_Type() const override { return Action_Type; }
+    bool HUD_Detect_Flag() const override { return Detect_Flag; }
+    float HUD_Losing_Count() const override { return Losing_Count; }
+    std::string* HUD_Tank_Name() override;
 
 private:
     void Initialize();

@@ -151,7 +151,8 @@ TEST(PosMarkers, ai_state_fades_them_and_patrolling_foes_hide_without_show_all) 
     UI_PosMarker_Control_CS* m = MarkerOf(w, foe);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->thisImage->enabled());
-    EXPECT_FLOAT_EQ(m->thisImage->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(m->thisImage->color.a, m->Defensive_Alpha);
+    EXPECT_LT(m->Defensive_Alpha, 0.5f);
     m->Show_All = false;
     w.Frames(1);
     EXPECT_FALSE(m->thisImage->enabled());
