@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/battle/ID_Manager_CS.h"
+#include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
-#include "platform/core/trace.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/trace.h"
 
 namespace Varnak::Ostrak {
 
@@ -23,15 +24,6 @@ const platform::Register<ID_Settings_CS> type("ID_Settings_CS", [](auto& t) {
     t.message(Tank_Messages::Respawned, &ID_Settings_CS::Respawned);
     t.message(Tank_Messages::Prepare_Removing, &ID_Settings_CS::Prepare_Removing);
 });
-
-/// The scene's position-marker controller, found by its registered name so the HUD can come later.
-platform::Component* findMarkerController(const platform::Scene& scene) {
-    const platform::TypeInfo* marker = platform::TypeRegistry::Find("UI_PosMarker_Control_CS");
-    if (!marker) return nullptr;
-    for (platform::Component* c : scene.components())
-        if (c && c->typeInfo() && c->typeInfo()->isA(*marker) && c->gameObject().activeInHierarchy()) return c;
-    return nullptr;
-}
 
 /// Adds "selected" to the tanks' trace entries, which list one entry per hull in scene order.
 void reportSelection(nlohmann::json& frame) {
@@ -67,7 +59,9 @@ void ID_Settings_CS::Initialize() {
     }
     Is_Selected = Tank_ID != 0 && Tank_ID == currentID;
     Broadcast_Selection_Condition();
-    if (platform::Component* marker = findMarkerController(gameObject().scene()))
+    // The scene's position-marker controller, reached by its registered name (the HUD is built apart).
+    if (platform::Component* marker =
+            Find_Component_By_Name(gameObject().scene(), "UI_PosMarker_Control_CS", "ID_Settings_CS"))
         if (const auto* receive = marker->typeInfo()->findMessage("Receive_ID_Script"))
             (*receive)(*marker, platform::MessageArg(static_cast<platform::Object*>(this)));
 }

@@ -8,6 +8,7 @@
 #include "game/Dailogs_Handler.h"
 #include "game/DorLevelSelectionManager.h"
 #include "game/DorObjectiveHandler.h"
+#include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Adapter_Table.h"
@@ -51,15 +52,6 @@ const platform::Register<Damage_Control_Center_CS> type("Damage_Control_Center_C
     t.message(Tank_Messages::Selected, &Damage_Control_Center_CS::Selected);
     t.message(Tank_Messages::Get_Input_Type, &Damage_Control_Center_CS::Get_Input_Type);
 });
-
-/// The first component of the registered class `typeName` (or a subclass) on `go` or below it.
-platform::Component* findByName(const platform::GameObject& go, const char* typeName) {
-    const platform::TypeInfo* info = platform::TypeRegistry::Find(typeName);
-    if (!info) return nullptr;
-    for (platform::Component* c : go.GetComponentsInChildren<platform::Component>())
-        if (c->typeInfo() && c->typeInfo()->isA(*info)) return c;
-    return nullptr;
-}
 
 void collectTurretBases(platform::Transform& t, std::vector<platform::Transform*>& out) {
     for (platform::Transform* child : t.children()) {
@@ -279,21 +271,15 @@ void Damage_Control_Center_CS::Trace_Destroyed(const char* part, int index) cons
 void Damage_Control_Center_CS::Selected(bool selected) {
     if (!selected) return;
     if (!selfHPBarsScript) {
-        platform::Scene* scene = platform::Scene::active();
-        const platform::TypeInfo* info = platform::TypeRegistry::Find("UI_HP_Bars_Self_CS");
-        if (scene && info)
-            for (platform::Component* c : scene->components())
-                if (c && c->gameObject().activeInHierarchy() && c->typeInfo() && c->typeInfo()->isA(*info)) {
-                    selfHPBarsScript = c;
-                    break;
-                }
+        if (platform::Scene* scene = platform::Scene::active())
+            selfHPBarsScript = Find_Component_By_Name(*scene, "UI_HP_Bars_Self_CS", "Damage_Control_Center_CS");
     }
     if (platform::Component* bars = selfHPBarsScript.get())
         bars->SendMessage(Tank_Messages::Get_Damage_Script, platform::MessageArg(static_cast<platform::Object*>(this)));
 }
 
 void Damage_Control_Center_CS::Get_Input_Type(int inputType) {
-    if (inputType == Input_Types::AI) aiScript = findByName(gameObject(), "AI_CS");
+    if (inputType == Input_Types::AI) aiScript = Find_Component_By_Name_Below(gameObject(), "AI_CS", "Damage_Control_Center_CS");
 }
 
 }  // namespace Varnak::Ostrak

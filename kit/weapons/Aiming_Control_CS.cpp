@@ -5,6 +5,7 @@
 #include "kit/ai/AI_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/cameras/Camera_Rotation_CS.h"
+#include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Adapter_Table.h"
@@ -36,17 +37,6 @@ constexpr const char* kFinishTag = "Finish";
 constexpr const char* kTargetBarsClass = "UI_HP_Bars_Target_CS";
 
 bool isDead(Transform& t) { return t.root().gameObject().CompareTag(kFinishTag); }
-
-/// First component in the scene of a class known only by its registered name (or a subclass).
-platform::Component* findByClassName(const platform::Scene& scene, const char* className) {
-    const platform::TypeInfo* wanted = platform::TypeRegistry::Find(className);
-    if (!wanted) return nullptr;
-    for (platform::Component* c : scene.components())
-        if (c && !c->isDestroying() && c->gameObject().activeInHierarchy() && c->typeInfo() &&
-            c->typeInfo()->isA(*wanted))
-            return c;
-    return nullptr;
-}
 
 /// Calls a receiver registered by name on one component; false when it has none.
 bool callReceiver(platform::Component& c, const char* name, const platform::MessageArg& arg) {
@@ -316,7 +306,7 @@ void Aiming_Control_CS::Get_Input_Type(int inputType) { Input_Type = inputType; 
 void Aiming_Control_CS::Selected(bool isSelected) {
     Is_Selected = isSelected;
     if (!isSelected) return;
-    if (!targetHPBarsScript) targetHPBarsScript = findByClassName(gameObject().scene(), kTargetBarsClass);
+    if (!targetHPBarsScript) targetHPBarsScript = Find_Component_By_Name(gameObject().scene(), kTargetBarsClass, "Aiming_Control_CS");
     if (platform::Component* bars = targetHPBarsScript.get())
         callReceiver(*bars, Tank_Messages::Get_Aiming_Script, platform::MessageArg(static_cast<platform::Object*>(this)));
 }

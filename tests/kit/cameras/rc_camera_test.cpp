@@ -200,12 +200,7 @@ TEST(RCCamera, without_a_selected_tank_it_stays_idle_and_finds_a_rebuilt_tank_ag
     s.world.Frames(2);
     EXPECT_TRUE(s.watchesFrom("North", s.hull("Rebuilt")));
     EXPECT_FALSE(s.rigCamera("Rebuilt")->enabled());
-    // Only the adapters still to be built are reported (once, when the first tank asks for them).
-    for (const platform::LogEntry& e : s.log.entries()) {
-        if (e.level == platform::LogLevel::Error) {
-            EXPECT_NE(e.text.find("is not a registered component"), std::string::npos) << e.text;
-        }
-    }
+    EXPECT_EQ(ostrak_test::UnexpectedErrors(s.log), 0);
 }
 
 TEST(RCCamera, a_pack_without_positions_gets_one_where_the_camera_stands) {

@@ -71,3 +71,25 @@ TEST(InputAdapterTable, a_missing_adapter_is_an_error_naming_it_and_its_controll
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 2);
     EXPECT_TRUE(first->components().empty());
 }
+
+TEST(ComponentByName, a_search_by_class_name_finds_the_first_live_one_and_tells_an_unknown_name_once) {
+    ostrak_test::ControlWorld world;
+    platform::GameObject* gone = world.Make("Gone");
+    platform::GameObject* hidden = world.Make("Hidden");
+    platform::GameObject* kept = world.Make("Kept");
+    for (platform::GameObject* go : {gone, hidden, kept})
+        ASSERT_NE(Add_Component_By_Name(*go, "Input_Type_Settings_CS", "test"), nullptr);
+    hidden->SetActive(false);
+    platform::Destroy(gone);  // being removed: no longer found
+    platform::Component* found = Find_Component_By_Name(world.scene(), "Input_Type_Settings_CS", "test");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(&found->gameObject(), kept);
+    EXPECT_EQ(Find_Component_By_Name_Below(*kept, "Input_Type_Settings_CS", "test"), kept->components().back().get());
+    EXPECT_EQ(Find_Component_By_Name_Below(*hidden, "Input_Type_Settings_CS", "test"), nullptr) << "inactive objects are skipped";
+
+    platform::LogCapture log;
+    EXPECT_EQ(Find_Component_By_Name(world.scene(), "Not_Built_Panel_CS", "Some_Controller_CS"), nullptr);
+    EXPECT_EQ(Find_Component_By_Name(world.scene(), "Not_Built_Panel_CS", "Some_Controller_CS"), nullptr);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
+    EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, "'Some_Controller_CS' asked for 'Not_Built_Panel_CS'"));
+}

@@ -309,5 +309,5 @@ TEST(AimInput, the_hints_of_an_absent_mission_handler_and_slider_are_skipped) {
     range.tapKey(KeyCode::Q);
     range.tapKey(KeyCode::R);
     EXPECT_EQ(range.aiming().Mode, Aiming_Control_CS::Mode_Free);
-    EXPECT_EQ(range.log.Count(platform::LogLevel::Error), 0);
+    EXPECT_EQ(ostrak_test::UnexpectedErrors(range.log), 0);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
@@ -36,5 +37,12 @@ public:
 inline platform::InputState& input() { return platform::InputState::Get(); }
 inline void SetAxis(std::string_view name, float value) { input().SetAxis(name, value); }
 inline int StoredInt(std::string_view key) { return platform::Store::global().GetInt(key); }
+/// Errors other than the one line each for a class still to be built ("... is not a registered component").
+inline int UnexpectedErrors(const platform::LogCapture& log) {
+    int n = 0;
+    for (const platform::LogEntry& e : log.entries())
+        n += e.level == platform::LogLevel::Error && e.text.find("is not a registered component") == std::string::npos;
+    return n;
+}
 
 }  // namespace ostrak_test

@@ -128,5 +128,5 @@ TEST(FireInput, a_gun_without_a_turret_fires_on_the_left_button_alone) {
     ASSERT_EQ(gun.turret(), nullptr);
     ostrak_test::input().MouseDown(0);
     EXPECT_EQ(gun.framesUntilShot(2), 0);
-    EXPECT_EQ(gun.log.Count(platform::LogLevel::Error), 0);
+    EXPECT_EQ(ostrak_test::UnexpectedErrors(gun.log), 0);
 }
