@@ -1,5 +1,6 @@
 #include "game/Scene_Open_CS.h"
 
+#include "kit/hud/Fade_Control_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -37,14 +38,18 @@ void Scene_Open_CS::Button_Push() {
 }
 
 platform::Routine Scene_Open_CS::Open() {
-    // The screen fade of the battle HUD joins here once the scenes carry one.
+    platform::Ref<Fade_Control_CS> fade = gameObject().scene().FindObjectOfType<Fade_Control_CS>();
+    if (fade) {
+        fade->StartCoroutine(fade->Fade_Out());
+        co_await platform::WaitForSeconds{fade->Fade_Time};
+    }
     if (!platform::SceneManager::LoadScene(Scene_Name)) {
-        // No such scene (the scene manager said so): the screen stays usable.
+        // No such scene (the scene manager said so): the screen comes back and stays usable.
         for (auto& c : frozen_)
             if (c) c->setEnabled(true);
         frozen_.clear();
+        if (fade) fade->StartCoroutine(fade->Fade_In());
     }
-    co_return;
 }
 
 }  // namespace Varnak::Ostrak

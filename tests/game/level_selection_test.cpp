@@ -9,6 +9,7 @@
 #include "game/DorMainMenu_Handler.h"
 #include "game/Progress_Keys.h"
 #include "game/Scene_Open_CS.h"
+#include "kit/hud/Fade_Control_CS.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
 #include "tests/game/shell_fixture.h"
@@ -164,5 +165,24 @@ TEST(SceneOpen, a_push_freezes_every_button_and_opens_the_scene_and_a_missing_sc
     EXPECT_FALSE(play->text()->enabled());
     EXPECT_FALSE(go->GetComponent<platform::Button>()->enabled());
     world.Frames(2);
+    EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "DorFreeMode");
+}
+
+TEST(SceneOpen, with_a_fade_controller_the_screen_fades_out_before_the_scene_changes) {
+    ShellWorld world;
+    openMenu(world);
+    platform::GameObject* cover = world.scene().CreateGameObject("Fade");
+    cover->AddComponent<platform::RectTransform>();
+    cover->AddComponent<platform::Image>();
+    auto* fade = cover->AddComponent<Fade_Control_CS>();
+    fade->Fade_Time = 0.5f;
+    platform::GameObject* go = world.scene().CreateGameObject("Opener");
+    auto* opener = go->AddComponent<Scene_Open_CS>();
+    opener->Scene_Name = "DorFreeMode";
+    world.Frames(40);  // the scene's own fade-in is over
+    opener->Button_Push();
+    world.Frames(24);  // 0.4 s
+    EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "DorMainMenu") << "still fading";
+    world.Frames(12);
     EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "DorFreeMode");
 }

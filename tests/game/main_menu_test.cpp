@@ -8,6 +8,8 @@
 
 #include "game/CustomAnalytics.h"
 #include "game/DorMainMenu_Handler.h"
+#include "game/DorMenuSounds.h"
+#include "platform/audio/audio.h"
 #include "game/Progress_Keys.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
@@ -156,4 +158,17 @@ TEST(MainMenu, the_store_pages_are_logged_without_a_desktop) {
     const std::string events = analyticsLog();
     EXPECT_NE(events.find("\tlevel_started_More _\n"), std::string::npos);
     EXPECT_NE(events.find("\tlevel_started_Rate _\n"), std::string::npos);
+}
+
+TEST(MainMenu, every_button_of_the_menu_clicks_audibly) {
+    ShellWorld world;
+    openMenu(world);
+    auto* sounds = world.Find("Menu_UI")->GetComponent<DorMenuSounds>();
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_GE(sounds->Buttons(), 25) << "the hidden panels' buttons too";
+    auto* source = world.Find("Menu_UI")->GetComponent<platform::AudioSource>();
+    EXPECT_FALSE(source->isPlaying());
+    ASSERT_TRUE(world.Press("Menu_UI/Main/Column/Play"));
+    world.Frame();
+    EXPECT_TRUE(source->isPlaying());
 }

@@ -104,3 +104,27 @@ TEST(FrameTime, a_steady_frame_of_20_ms_reads_20_ms_and_50_fps_and_nothing_divid
     world.Frames(200, 0.02f);
     EXPECT_EQ(overlay->Label(), "20.0 ms (50 fps)");
 }
+
+TEST(MenuCamera, left_alone_the_orbit_drifts_and_a_drag_stops_the_drift) {
+    ShellWorld world;
+    Orbit orbit(world);
+    orbit.camera->Idle_Spin = 10;
+    orbit.camera->Idle_Delay = 1;
+    auto& input = orbit.input();
+    input.TouchEvent(0, TouchPhase::Began, {100, 100});
+    world.Frame();
+    input.TouchEvent(0, TouchPhase::Ended, {100, 100});
+    world.Frame();  // the last frame a finger was down
+    const float before = orbit.camera->x;
+    world.Frames(59);  // under 1 s: still waiting
+    EXPECT_NEAR(orbit.camera->x, before, 0.2f);
+    world.Frames(121);
+    EXPECT_NEAR(orbit.camera->x, before + 20, 1.0f) << "10 degrees a second";
+    input.TouchEvent(0, TouchPhase::Began, {100, 100});
+    world.Frame();
+    const float held = orbit.camera->x;
+    world.Frames(30);
+    EXPECT_FLOAT_EQ(orbit.camera->x, held) << "a finger resting on the screen holds it";
+    input.TouchEvent(0, TouchPhase::Ended, {100, 100});
+    world.Frame();
+}
