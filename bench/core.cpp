@@ -71,6 +71,22 @@ void FrameOf1000IdleComponents(benchmark::State& state) {
 }
 BENCHMARK(FrameOf1000IdleComponents);
 
+// Unloading a scene of N objects (flat roots and a three-way tree): should grow linearly with N.
+void UnloadScene(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        for (int i = 0; i < n / 2; ++i) engine->scene().CreateGameObject("Flat")->AddComponent<Idle>();
+        tree(engine->scene(), n / 2);
+        engine->Frame(1.0f / 60);
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(UnloadScene)->RangeMultiplier(4)->Range(10000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -19,30 +19,40 @@ public:
     }
 };
 
-GameObject* copyObjects(Scene& scene, const GameObject& src, Transform* parent, TreeMap& m,
+// Copies the tree in creation order (depth first, siblings in order) without recursion, so a
+// deep tree cannot exhaust the call stack.
+GameObject* copyObjects(Scene& scene, const GameObject& srcRoot, Transform* rootParent, TreeMap& m,
                         std::vector<std::pair<const Component*, Component*>>& comps) {
-    GameObject* dst = scene.CreateGameObject(src.name(), nullptr);
-    dst->setTag(src.tag());
-    dst->setLayer(src.layer());
-    if (!src.activeSelf()) dst->SetActive(false);
-    if (parent) dst->transform().SetParent(parent, false);
-    dst->transform().setLocalPosition(src.transform().localPosition());
-    dst->transform().setLocalRotation(src.transform().localRotation());
-    dst->transform().setLocalScale(src.transform().localScale());
-    m.map[const_cast<GameObject*>(&src)] = dst;
-    for (auto& c : src.components()) {
-        const TypeInfo* t = c->typeInfo();
-        if (!t || !t->create) {
-            Log::Warning("'" + src.name() + "': a component of an undescribed type was not copied");
-            continue;
+    GameObject* root = nullptr;
+    std::vector<std::pair<const GameObject*, Transform*>> todo{{&srcRoot, rootParent}};
+    while (!todo.empty()) {
+        auto [src, parent] = todo.back();
+        todo.pop_back();
+        GameObject* dst = scene.CreateGameObject(src->name(), nullptr);
+        if (!root) root = dst;
+        dst->setTag(src->tag());
+        dst->setLayer(src->layer());
+        if (!src->activeSelf()) dst->SetActive(false);
+        if (parent) dst->transform().SetParent(parent, false);
+        dst->transform().setLocalPosition(src->transform().localPosition());
+        dst->transform().setLocalRotation(src->transform().localRotation());
+        dst->transform().setLocalScale(src->transform().localScale());
+        m.map[const_cast<GameObject*>(src)] = dst;
+        for (auto& c : src->components()) {
+            const TypeInfo* t = c->typeInfo();
+            if (!t || !t->create) {
+                Log::Warning("'" + src->name() + "': a component of an undescribed type was not copied");
+                continue;
+            }
+            Component* nc = dst->AddComponent(t->create(), t, t->hooks);
+            nc->setEnabled(c->enabled());
+            m.map[c.get()] = nc;
+            comps.emplace_back(c.get(), nc);
         }
-        Component* nc = dst->AddComponent(t->create(), t, t->hooks);
-        nc->setEnabled(c->enabled());
-        m.map[c.get()] = nc;
-        comps.emplace_back(c.get(), nc);
+        const auto& children = src->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.emplace_back(&(*it)->gameObject(), &dst->transform());
     }
-    for (Transform* ch : src.transform().children()) copyObjects(scene, ch->gameObject(), &dst->transform(), m, comps);
-    return dst;
+    return root;
 }
 }  // namespace
 

@@ -88,6 +88,7 @@ private:
     GameObject* go_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint64_t order_ = 0;
+    size_t sceneSlot_ = 0;  // index in the scene's component list, kept by the scene
     uint32_t hooks_ = ~0u;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -90,6 +90,7 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool batched_ = false;  // listed in the open batch of its scene
+    size_t sceneSlot_ = 0;  // index in the scene's object list, kept by the scene
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

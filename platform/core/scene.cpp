@@ -7,9 +7,30 @@
 
 namespace platform {
 
+namespace {
+
+// Removes one entry, looking from the back first: teardown goes last to first, so this is O(1)
+// there and a scene of many objects unloads in linear time.
+template <class T>
+void EraseOne(std::vector<T*>& list, T* item) {
+    if (!list.empty() && list.back() == item) {
+        list.pop_back();
+        return;
+    }
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (*it == item) {
+            list.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 Scene::Scene(std::string name, bool runsHooks) : name_(std::move(name)), runsHooks_(runsHooks) {}
 
 Scene::~Scene() {
+    pendingStart_.clear();  // nothing here starts any more
     // Objects go first: their components unregister from the services in OnDisable / OnDestroy.
     while (!roots_.empty()) destroyObjectNow(*roots_.back());
     objects_.clear();
@@ -26,6 +47,7 @@ Scene* Scene::active() {
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = go.get();
+    raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(go));
     roots_.push_back(raw);
     if (parent) raw->transform().SetParent(parent, false);
@@ -72,6 +94,7 @@ Scene::Batch::~Batch() {
 void Scene::registerComponent(Component* c) {
     static uint64_t order = 0;
     c->order_ = ++order;
+    c->sceneSlot_ = components_.size();
     components_.push_back(c);
 }
 
@@ -215,8 +238,12 @@ void Scene::destroyComponentNow(Component& c) {
         c.OnDestroy();
     }
     if (!keep) return;  // removed by its own hooks
-    for (auto& slot : components_) if (slot == &c) { slot = nullptr; needsCompact_ = true; break; }
-    for (auto& slot : pendingStart_) if (slot == &c) slot = nullptr;
+    if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
+        components_[c.sceneSlot_] = nullptr;
+        needsCompact_ = true;
+    }
+    if (c.startQueued_ && !c.started_)
+        for (auto& slot : pendingStart_) if (slot == &c) slot = nullptr;
     auto& list = go.components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &c) {
@@ -228,13 +255,33 @@ void Scene::destroyComponentNow(Component& c) {
     }
 }
 
-void Scene::destroyObjectNow(GameObject& go) {
+void Scene::destroyObjectNow(GameObject& root) {
+    // Children first, last to first, so nothing reads a half-removed parent; walked with a stack
+    // rather than recursion so that a deep tree cannot exhaust the call stack.
+    std::vector<Ref<GameObject>> stack;
+    stack.emplace_back(&root);
+    root.destroying_ = true;
+    while (!stack.empty()) {
+        GameObject* go = stack.back().get();
+        if (!go) {  // removed by a hook meanwhile
+            stack.pop_back();
+            continue;
+        }
+        const auto& children = go->transform().children();
+        if (!children.empty()) {
+            GameObject& last = children.back()->gameObject();
+            last.destroying_ = true;
+            stack.emplace_back(&last);
+            continue;
+        }
+        stack.pop_back();
+        destroyChildlessNow(*go);
+    }
+}
+
+void Scene::destroyChildlessNow(GameObject& go) {
     Ref<GameObject> keep(&go);
     go.destroying_ = true;
-    // Children first, last to first, so nothing reads a half-removed parent.
-    while (keep && !go.transform().children().empty())
-        destroyObjectNow(go.transform().children().back()->gameObject());
-    if (!keep) return;
     while (!go.components_.empty()) {
         Component* c = go.components_.back().get();
         destroyComponentNow(*c);
@@ -242,22 +289,17 @@ void Scene::destroyObjectNow(GameObject& go) {
     }
     Transform& t = go.transform();
     if (t.parent_) {
-        auto& sib = t.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        EraseOne(t.parent_->children_, &t);
         t.parent_ = nullptr;
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end());
+        EraseOne(roots_, &go);
     }
-    for (auto& slot : batchMade_) if (slot == &go) slot = nullptr;
-    batchMade_.erase(std::remove(batchMade_.begin(), batchMade_.end(), nullptr), batchMade_.end());
+    if (go.batched_) EraseOne(batchMade_, &go);
     bumpStructure();
-    for (auto& slot : objects_) {
-        if (slot.get() == &go) {
-            slot->life_.reset();
-            slot.reset();
-            needsCompact_ = true;
-            break;
-        }
+    if (go.sceneSlot_ < objects_.size() && objects_[go.sceneSlot_].get() == &go) {
+        objects_[go.sceneSlot_]->life_.reset();
+        objects_[go.sceneSlot_].reset();
+        needsCompact_ = true;
     }
 }
 
@@ -284,6 +326,12 @@ void Scene::compact() {
     needsCompact_ = false;
     std::erase(components_, nullptr);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+    renumber();
+}
+
+void Scene::renumber() {
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -345,9 +393,11 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
     for (auto& g : all) {
         g->scene_ = this;
         for (auto& c : g->components_) {
+            c->sceneSlot_ = components_.size();
             components_.push_back(c.get());
             if (c->startQueued_ && !c->started_) pendingStart_.push_back(c.get());
         }
+        g->sceneSlot_ = objects_.size();
         objects_.push_back(std::move(g));
     }
     roots_.push_back(r);

@@ -110,6 +110,8 @@ private:
     void runEnable(Component& c);
     void runDisable(Component& c);
     void destroyObjectNow(GameObject& go);
+    void destroyChildlessNow(GameObject& go);
+    void renumber();
     void destroyComponentNow(Component& c);
     void compact();
     void adopt(std::vector<std::unique_ptr<GameObject>> tree);

@@ -11,6 +11,7 @@
 #include "platform/core/clone.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -56,13 +57,10 @@ TemplateCache& cache() {
     return c;
 }
 
-bool readFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+bool readFile(const std::string& file, std::string& out, std::string* why = nullptr) {
+    std::string error = ReadWholeFile(file, out);
+    if (why) *why = error;
+    return error.empty();
 }
 
 std::string escapePointer(std::string_view key) {
@@ -272,6 +270,17 @@ private:
 
     GameObject* buildObject(const json& j, Transform* parent) {
         if (!j.is_object()) { fail("expected an object"); return nullptr; }
+        if (depth_ >= kMaxTreeDepth) {
+            fail("objects nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+            return nullptr;
+        }
+        ++depth_;
+        GameObject* go = buildObjectBody(j, parent);
+        --depth_;
+        return go;
+    }
+
+    GameObject* buildObjectBody(const json& j, Transform* parent) {
         checkKeys(j);
         GameObject* go = nullptr;
         if (auto t = j.find("template"); t != j.end()) {
@@ -352,6 +361,7 @@ private:
     std::vector<std::string> path_;
     std::vector<PendingRef> refs_;
     std::vector<GameObject*> roots_;
+    int depth_ = 0;
 };
 
 // Walks the text for the parser and publishes how far it got every 64 KiB.
@@ -477,12 +487,13 @@ bool LoadSceneDocument(const json& doc, const std::string& label, Scene& scene, 
     return ok;
 }
 
-bool ReadTextFile(const std::string& file, std::string& out) { return readFile(file, out); }
+bool ReadTextFile(const std::string& file, std::string& out, std::string* why) { return readFile(file, out, why); }
 
 bool LoadSceneFile(const std::string& file, Scene& scene, std::vector<LoadError>* errorsOut) {
     std::string text;
-    if (!readFile(file, text)) {
-        LoadError e{file, "", "cannot be read"};
+    std::string why;
+    if (!readFile(file, text, &why)) {
+        LoadError e{file, "", why};
         Log::Error(e.text());
         if (errorsOut) errorsOut->push_back(e);
         return false;
@@ -504,8 +515,9 @@ GameObject* LoadTemplate(std::string_view asset, std::vector<LoadError>* errorsO
             return nullptr;
         }
     std::string text;
-    if (!readFile(file, text)) {
-        errors.push_back({file, "", "template '" + std::string(asset) + "' cannot be read"});
+    std::string why;
+    if (!readFile(file, text, &why)) {
+        errors.push_back({file, "", "template '" + std::string(asset) + "' " + why});
         if (!errorsOut) report(errors, 0);
         return nullptr;
     }

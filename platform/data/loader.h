@@ -46,8 +46,11 @@ bool ParseSceneText(std::string_view text, const std::string& label, nlohmann::j
 /// Builds a parsed file into `scene` like LoadSceneText; errors are reported the same way.
 bool LoadSceneDocument(const nlohmann::json& doc, const std::string& label, Scene& scene,
                        std::vector<LoadError>* errors = nullptr);
-/// Reads a whole file; false when it cannot be read.
-bool ReadTextFile(const std::string& file, std::string& out);
+/// Reads a whole data file under the size cap; false (with the reason in `why`) when it cannot.
+bool ReadTextFile(const std::string& file, std::string& out, std::string* why = nullptr);
+
+/// Deepest nesting of objects a scene or template file may have.
+constexpr int kMaxTreeDepth = 256;
 
 /// The root of a template asset in the running engine's template store; loaded once, null on error.
 GameObject* LoadTemplate(std::string_view asset, std::vector<LoadError>* errors = nullptr);

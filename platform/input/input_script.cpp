@@ -1,5 +1,7 @@
 #include "platform/input/input_script.h"
 
+#include "platform/core/file_read.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -198,14 +200,12 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "input script '" + path + "': cannot be read";
+    std::string text;
+    if (std::string why = ReadWholeFile(path, text); !why.empty()) {
+        error = "input script '" + path + "': " + why;
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ParseInputScript(ss.str(), path, error);
+    return ParseInputScript(text, path, error);
 }
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {}

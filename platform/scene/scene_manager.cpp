@@ -153,8 +153,9 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
     auto job = std::make_shared<SceneLoadJob>();
     job->future = std::async(std::launch::async, [job = job.get(), file = op->file_] {
         std::string text;
-        if (!ReadTextFile(file, text)) {
-            job->errors.push_back({file, "", "cannot be read"});
+        std::string why;
+        if (!ReadTextFile(file, text, &why)) {
+            job->errors.push_back({file, "", why});
             return;
         }
         job->size.store(std::max<size_t>(1, text.size()));
