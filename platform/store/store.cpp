@@ -1,6 +1,9 @@
 #include "platform/store/store.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -26,14 +29,12 @@ std::string DbError(sqlite3* db, int rc) {
     return text;
 }
 
-// Errors that say "try later" rather than "this file is bad".
-bool IsTransient(int rc) {
+// Only what the database itself calls damage condemns a file; a file we may not write, a busy
+// one or a full disk keeps its values.
+bool IsDamage(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT: return true;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return true;
         default: return false;
     }
 }
@@ -110,40 +111,92 @@ bool Store::Open(const std::filesystem::path& folder) {
         return false;
     }
 
+    if (fs::is_directory(file, ec)) {
+        Log::Error("Store: " + Quoted(file) + " is a folder, not a store file; move it away to keep progress. "
+                   "Values will not be saved this run.");
+        warned_memory_only_ = true;
+        return false;
+    }
+
     std::string reason;
-    OpenResult result = OpenFile(file, reason);
-    if (result == OpenResult::Ok) return true;
-    if (result == OpenResult::Unavailable || !fs::exists(file, ec)) {
+    if (!Lock(folder)) {
+        reason = "another Ostrak is using the data folder " + Quoted(folder);
+    } else if (OpenResult result = OpenFile(file, reason); result == OpenResult::Ok) {
+        return true;
+    } else if (result == OpenResult::Damaged && fs::exists(file, ec)) {
+        fs::path aside;
+        std::string move_error;
+        if (!MoveAside(file, aside, move_error)) {
+            Log::Error("Store: " + Quoted(file) + " cannot be read (" + reason + ") and could not be moved aside (" +
+                       move_error + "); it is left untouched and values will not be saved this run.");
+            return false;
+        }
+        Log::Error("Store: " + Quoted(file) + " cannot be read (" + reason + "); it was kept as " + Quoted(aside) +
+                   " and a new store was started.");
+        reason.clear();
+        if (OpenFile(file, reason) == OpenResult::Ok) return true;
+        Log::Error("Store: cannot create " + Quoted(file) + " (" + reason + "); values will not be saved this run.");
+        return false;
+    }
+    // Not ours to write: keep its values for this run and say once that nothing will be saved.
+    std::string read_reason;
+    if (fs::exists(file, ec) && ReadOnly(file, read_reason)) {
+        Log::Warning("Store: " + Quoted(file) + " cannot be written (" + reason +
+                     "); progress is read from it but will not be saved this run.");
+    } else {
         Log::Error("Store: cannot open " + Quoted(file) + " (" + reason + "); values will not be saved this run.");
-        return false;
     }
-
-    fs::path aside;
-    std::string move_error;
-    if (!MoveAside(file, aside, move_error)) {
-        Log::Error("Store: " + Quoted(file) + " cannot be read (" + reason + ") and could not be moved aside (" +
-                   move_error + "); it is left untouched and values will not be saved this run.");
-        return false;
-    }
-    Log::Error("Store: " + Quoted(file) + " cannot be read (" + reason + "); it was kept as " + Quoted(aside) +
-               " and a new store was started.");
-
-    reason.clear();
-    if (OpenFile(file, reason) == OpenResult::Ok) return true;
-    Log::Error("Store: cannot create " + Quoted(file) + " (" + reason + "); values will not be saved this run.");
+    warned_memory_only_ = true;
     return false;
+}
+
+bool Store::Lock(const std::filesystem::path& folder) {
+    const std::filesystem::path lock = folder / "store.lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;  // a folder we cannot write: the file's own checks decide
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lock_fd_ = fd;
+    return true;
+}
+
+bool Store::ReadOnly(const std::filesystem::path& file, std::string& reason) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file.string() + "?mode=ro";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* select = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+            if (key && sqlite3_column_type(select, 1) == SQLITE_INTEGER && value >= INT_MIN && value <= INT_MAX) {
+                values_.insert_or_assign(key, static_cast<int>(value));
+            }
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) reason = DbError(db, rc);
+    sqlite3_finalize(select);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) values_.clear();
+    return rc == SQLITE_OK;
 }
 
 Store::OpenResult Store::OpenFile(const std::filesystem::path& file, std::string& reason) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string text) {
         reason = std::move(text);
-        CloseFile();
-        return IsTransient(code) ? OpenResult::Unavailable : OpenResult::Damaged;
+        CloseDb();
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
     if (rc != SQLITE_OK) return fail(rc, DbError(db_, rc));
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    // Short: one process writes a data folder (the lock file), so a busy file never stalls a frame long.
+    sqlite3_busy_timeout(db_, 250);
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     // Everything that can condemn the file is checked before anything is written to it, so a
     // file moved aside keeps exactly the bytes it had.
@@ -221,6 +274,12 @@ Store::OpenResult Store::OpenFile(const std::filesystem::path& file, std::string
 }
 
 void Store::CloseFile() {
+    CloseDb();
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
+    lock_fd_ = -1;
+}
+
+void Store::CloseDb() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_one_);
     sqlite3_finalize(delete_all_);

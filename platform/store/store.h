@@ -33,7 +33,10 @@ public:
     Store& operator=(const Store&) = delete;
 
     /// Closes any open file, then opens or creates `<folder>/store.sqlite`, creating the folder.
-    /// Returns false when no file could be used; the store then works in memory only.
+    /// Returns false when no file could be used for saving; the store then works in memory only,
+    /// starting from the file's values when it could still read them (a file it may not write, or
+    /// one that another game process is using). Only a file the database reports as corrupt is
+    /// moved aside as damaged.
     bool Open(const std::filesystem::path& folder);
     /// Closes the file and forgets the in-memory values; the observer stays.
     void Close();
@@ -73,7 +76,12 @@ private:
 
     enum class OpenResult { Ok, Damaged, Unavailable };
     OpenResult OpenFile(const std::filesystem::path& file, std::string& reason);
+    /// Reads the values of a file this process may not write; false when even that fails.
+    bool ReadOnly(const std::filesystem::path& file, std::string& reason);
+    /// Holds `<folder>/store.lock` for this process; false when another process holds it.
+    bool Lock(const std::filesystem::path& folder);
     void CloseFile();
+    void CloseDb();
     bool Step(sqlite3_stmt* statement, std::string_view what, std::string_view key);
 
     // Recursive so that the observer, called under the lock, may read the store.
@@ -85,6 +93,7 @@ private:
     sqlite3_stmt* delete_one_ = nullptr;  ///< DELETE one key
     sqlite3_stmt* delete_all_ = nullptr;  ///< DELETE every key
     bool warned_memory_only_ = false;     ///< the "not saved" warning is given once per open
+    int lock_fd_ = -1;                    ///< the held lock file, or -1
     WriteObserver observer_;
 };
 

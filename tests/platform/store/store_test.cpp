@@ -279,3 +279,78 @@ TEST(DataFolder, follows_xdg_data_home_and_the_override) {
 }
 
 }  // namespace
+
+// A file this process may not write is not damage: its values are read, nothing is set aside,
+// and the game says once that progress will not be saved.
+TEST_F(StoreTest, a_file_that_cannot_be_written_keeps_its_values_and_says_so_once) {
+    {
+        Store store(dir_);
+        store.SetInt("EarnCoins", 2500);
+        store.SetInt("unlocked", 3);
+    }
+    if (::geteuid() == 0) {
+        // root writes through permissions; another process holding the folder is the same case.
+        Store first(dir_);
+        LogCapture log;
+        Store second(dir_);
+        EXPECT_FALSE(second.IsOpen());
+        EXPECT_EQ(second.GetInt("EarnCoins"), 2500);
+        second.SetInt("EarnCoins", 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "will not be saved"));
+        EXPECT_EQ(first.GetInt("EarnCoins"), 2500);
+        EXPECT_TRUE(DamagedCopies(dir_).empty());
+        return;
+    }
+    fs::permissions(file(), fs::perms::owner_read);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    Store store(dir_);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.GetInt("EarnCoins"), 2500);
+    EXPECT_EQ(store.GetInt("unlocked"), 3);
+    store.SetInt("EarnCoins", 10);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(DamagedCopies(dir_).empty());
+}
+
+TEST_F(StoreTest, a_second_process_on_the_same_folder_reads_but_never_writes) {
+    {
+        Store store(dir_);
+        store.SetInt("EarnCoins", 700);
+    }
+    Store first(dir_);
+    ASSERT_TRUE(first.IsOpen());
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::Log::SetEcho(false);
+        Store second(dir_);
+        second.SetInt("EarnCoins", 1);  // must stay in memory
+        const int seen[2] = {second.IsOpen() ? 1 : 0, second.GetInt("EarnCoins", -1)};
+        _exit(write(pipe_fds[1], seen, sizeof seen) == static_cast<ssize_t>(sizeof seen) ? 0 : 3);
+    }
+    int seen[2] = {-1, -1};
+    ASSERT_EQ(read(pipe_fds[0], seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(seen[0], 0);  // not open for saving
+    EXPECT_EQ(seen[1], 1);  // the write held for that run only
+    first.Close();
+    Store after(dir_);
+    EXPECT_EQ(after.GetInt("EarnCoins"), 700);
+}
+
+TEST_F(StoreTest, a_folder_in_place_of_the_file_is_an_error_naming_it) {
+    fs::create_directories(file());
+    LogCapture log;
+    Store store(dir_);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, file().string() + "' is a folder"));
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_TRUE(DamagedCopies(dir_).empty());
+}
