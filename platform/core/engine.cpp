@@ -73,7 +73,7 @@ void Engine::runFixedSteps() {
         t.inFixedStep = false;
         routines_.ResumeFixed();
     }
-    if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, t.fixedDeltaTime);
+    if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(t.fixedDeltaTime));
 }
 
 void Engine::Frame(float realDt) {

@@ -99,7 +99,7 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::vector<FrameObserver*> observers_;
-    float fixedAccumulator_ = 0;
+    double fixedAccumulator_ = 0;
     std::function<bool(Scene&)> pendingBuild_;
     std::string pendingName_;
     int pendingIndex_ = -1;

@@ -60,7 +60,7 @@ private:
         Component* owner;
         std::weak_ptr<char> ownerLife;
         std::string method;
-        float due;
+        double due;
         int frame;
         bool dead = false;
     };

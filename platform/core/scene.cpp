@@ -217,7 +217,7 @@ void Scene::RequestDestroy(Object* o) {
     pendingDestroy_.emplace_back(o);
 }
 
-void Scene::AddDelayedDestroy(Object* o, float due) { delayedDestroy_.push_back({Ref<Object>(o), due}); }
+void Scene::AddDelayedDestroy(Object* o, double due) { delayedDestroy_.push_back({Ref<Object>(o), due}); }
 
 void Scene::DestroyNow(Object* o) {
     if (!o) return;
@@ -304,7 +304,7 @@ void Scene::destroyChildlessNow(GameObject& go) {
 }
 
 void Scene::ProcessDestroys(bool) {
-    float now = Time::state().time;
+    const double now = Time::state().time;
     for (auto& d : delayedDestroy_) {
         if (d.target && d.due <= now) {
             RequestDestroy(d.target.get());

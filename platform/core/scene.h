@@ -95,7 +95,7 @@ public:
     void FlushStarts();
     void RunHook(uint32_t bit);
     void ProcessDestroys(bool all);
-    void AddDelayedDestroy(Object* o, float dueTime);
+    void AddDelayedDestroy(Object* o, double dueTime);
     void RequestDestroy(Object* o);
     void DestroyNow(Object* o);
 
@@ -127,7 +127,7 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> pendingDestroy_;
-    struct Delayed { Ref<Object> target; float due; };
+    struct Delayed { Ref<Object> target; double due; };
     std::vector<Delayed> delayedDestroy_;
     bool needsCompact_ = false;
     uint64_t structureVersion_ = 0;

@@ -18,10 +18,10 @@ void Time::setFixedDeltaTime(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) { Log::Warning("fixed delta time must be a positive number; kept"); return; }
     g.fixedDeltaTime = dt;
 }
-float Time::time() { return g.inFixedStep ? g.fixedTime : g.time; }
-float Time::fixedTime() { return g.fixedTime; }
-float Time::unscaledTime() { return g.unscaledTime; }
-float Time::realtimeSinceStartup() { return static_cast<float>(g.realtime); }
+double Time::time() { return g.inFixedStep ? g.fixedTime : g.time; }
+double Time::fixedTime() { return g.fixedTime; }
+double Time::unscaledTime() { return g.unscaledTime; }
+double Time::realtimeSinceStartup() { return g.realtime; }
 int Time::frameCount() { return g.frameCount; }
 float Time::timeScale() { return g.timeScale; }
 void Time::setTimeScale(float s) {

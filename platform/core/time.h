@@ -7,9 +7,10 @@ struct TimeState {
     float deltaTime = 0;            ///< scaled frame time, s
     float unscaledDeltaTime = 0;    ///< real frame time after the clamp, s
     float fixedDeltaTime = 0.02f;   ///< fixed step, s
-    float time = 0;                 ///< scaled time since start, s
-    float fixedTime = 0;            ///< scaled time of the last fixed step, s
-    float unscaledTime = 0;         ///< unscaled time since start, s
+    // Sums are kept in double: in float an hour of 1/60 s frames drifts by seconds.
+    double time = 0;                ///< scaled time since start, s
+    double fixedTime = 0;           ///< scaled time of the last fixed step, s
+    double unscaledTime = 0;        ///< unscaled time since start, s
     double realtime = 0;            ///< real time since start-up, s (not paused)
     float timeScale = 1;            ///< 0 pauses game time
     int frameCount = 0;             ///< frames begun
@@ -24,10 +25,10 @@ public:
     static float unscaledDeltaTime();
     static float fixedDeltaTime();
     static void setFixedDeltaTime(float dt);
-    static float time();
-    static float fixedTime();
-    static float unscaledTime();
-    static float realtimeSinceStartup();
+    static double time();
+    static double fixedTime();
+    static double unscaledTime();
+    static double realtimeSinceStartup();
     static int frameCount();
     static float timeScale();
     static void setTimeScale(float s);
