@@ -44,6 +44,8 @@ protected:
         std::filesystem::remove_all(cache, ec);
     }
     platform::Scene& scene() { return engine.scene(); }
+    /// The transform of a tank's hull (its body).
+    platform::Transform* BodyOf(const char* tank) { return &Hull(tank)->transform(); }
 
     /// Loads objects (JSON array items) on a 160 m ground with a navmesh; false on a load error.
     bool Build(const std::string& objects) {
