@@ -4,6 +4,7 @@
 #include "game/DorLevelSelectionManager.h"
 #include "game/DorObjectiveHandler.h"
 #include "game/zoomSliderController.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "platform/ui/graphic.h"
@@ -29,6 +30,28 @@ DorObjectiveHandler* missionHandler() {
 // The swipe areas of the input layer call this once per movement before they process it.
 const bool touchPadHookInstalled = [] {
     platform::Input::SetSwipeHook(&Mission_Hints::Touch_Pad);
+    return true;
+}();
+
+// Kit components reach the hints and the battle scene's holders through the kit's hook interface.
+class Shell_Hooks final : public Mission_Hooks {
+public:
+    void Driving() override { Mission_Hints::Driving(); }
+    void Firing() override { Mission_Hints::Firing(); }
+    void Auto_Lock() override { Mission_Hints::Auto_Lock(); }
+    void Free_Aiming() override { Mission_Hints::Free_Aiming(); }
+    void Zoom_Slider_Shown(bool shown) override { Mission_Hints::Zoom_Slider_Shown(shown); }
+    void Zoom() override { Mission_Hints::Zoom(); }
+    platform::GameObject* Coin_Template() override { return Mission_Hints::Coin_Template(); }
+    platform::Slider* Zoom_Slider() override {
+        zoomSliderController* holder = zoomSliderController::instance.get();
+        return holder ? holder->mainslider.get() : nullptr;
+    }
+};
+
+Shell_Hooks shellHooks;
+const bool missionHooksInstalled = [] {
+    Mission_Hooks::Install(&shellHooks);
     return true;
 }();
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The small surface of tutorial hints that kit components touch while a mission is played. Each
-// hook reads the mode flag and the keys when it runs and skips any hint object that is absent,
-// so a bare battle scene (no mission handler) works.
+// The small surface of tutorial hints that kit components touch, through the kit's Mission_Hooks,
+// while a mission is played. Each hook reads the mode flag and the keys when it runs and skips any
+// hint object that is absent, so a bare battle scene (no mission handler) works.
 
 namespace platform {
 class GameObject;

@@ -46,7 +46,6 @@ float atanDegrees(float n, float d) {
     return std::atan(n / d) * Mathf::Rad2Deg;
 }
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 void Camera_Rotation_CS::Start() {
@@ -72,8 +71,8 @@ void Camera_Rotation_CS::Update() {
     if (!camera || !camera->enabled()) return;
     if (inputScript) inputScript->Get_Input();
     // A broken adapter must not turn the view into NaN.
-    Horizontal_Input = finiteOr(Horizontal_Input, 0.0f);
-    Vertical_Input = finiteOr(Vertical_Input, 0.0f);
+    Horizontal_Input = Mathf::FiniteOr(Horizontal_Input, 0.0f);
+    Vertical_Input = Mathf::FiniteOr(Vertical_Input, 0.0f);
     if (Use_Swing_Back && Rotation_Type == 1) Swing_Back();
     switch (Rotation_Type) {
         case 1: Third_Person(); break;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/cameras/CameraPoint.h"
+#include "kit/cameras/Fov_Zoom.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Camera_Zoom_Input_00_Base_CS.h"
 #include "kit/input/Input_Adapter_Table.h"
@@ -30,8 +31,7 @@ const platform::Register<Camera_Zoom_CS> type("Camera_Zoom_CS", [](auto& t) {
 
 void Camera_Zoom_CS::Start() {
     if (!Main_Camera) Main_Camera = GetComponent<platform::Camera>();
-    // The step divides by Max_FOV and the zoom multiplies the wanted view: both need a positive range.
-    if (!(Min_FOV > 0.0f) || !(Max_FOV >= Min_FOV) || !std::isfinite(Max_FOV)) {
+    if (!Fov_Zoom::Is_Range(Min_FOV, Max_FOV)) {
         platform::Log::Warning("'Camera_Zoom_CS' on '" + name() + "': 'Min_FOV' " + std::to_string(Min_FOV) +
                                " and 'Max_FOV' " + std::to_string(Max_FOV) + " are not a range; 5 to 60 is used.");
         Min_FOV = 5.0f;
@@ -46,13 +46,7 @@ void Camera_Zoom_CS::Update() {
     platform::Camera* camera = Main_Camera.get();
     if (!camera || !camera->enabled() || !enableThisFunction) return;
     if (inputScript) inputScript->Get_Input();
-    const float input = std::isfinite(Zoom_Input) ? Zoom_Input : 0.0f;
-    targetFOV = Mathf::Clamp(targetFOV * (1.0f + input), Min_FOV, Max_FOV);
-    if (currentFOV != targetFOV) {
-        // Per frame, not per second: wide views zoom in large steps, narrow ones in fine steps.
-        currentFOV = Mathf::MoveTowards(currentFOV, targetFOV, 0.4f + 3.6f * currentFOV / Max_FOV);
-        camera->fieldOfView = currentFOV;
-    }
+    if (Fov_Zoom::Step(currentFOV, targetFOV, Zoom_Input, Min_FOV, Max_FOV)) camera->fieldOfView = currentFOV;
 }
 
 void Camera_Zoom_CS::Get_Input_Type(int inputType) { Input_Type = inputType; }

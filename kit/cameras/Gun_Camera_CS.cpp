@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "game/DorLevelSelectionManager.h"
-#include "game/Mission_Hints.h"
-#include "game/zoomSliderController.h"
+#include "kit/battle/Mission_Hooks.h"
+#include "kit/cameras/Fov_Zoom.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Gun_Camera_Input_CS.h"
 #include "kit/input/Input_Adapter_Table.h"
@@ -65,8 +64,7 @@ void Gun_Camera_CS::Start() {
     sight->rect = platform::Rect{0, 0, 1, 1};
     sight->setEnabled(false);
     targetFOV = currentFOV = sight->fieldOfView;
-    // The wanted view is multiplied and the step divided by Max_FOV: both need a positive range.
-    if (!(Min_FOV > 0.0f) || !(Max_FOV >= Min_FOV) || !std::isfinite(Max_FOV)) {
+    if (!Fov_Zoom::Is_Range(Min_FOV, Max_FOV)) {
         platform::Log::Warning("'Gun_Camera_CS' on '" + name() + "': 'Min_FOV' and 'Max_FOV' are not a range; 0.1 to 50 is used.");
         Min_FOV = 0.1f;
         Max_FOV = 50.0f;
@@ -103,13 +101,7 @@ void Gun_Camera_CS::Update() {
 }
 
 void Gun_Camera_CS::Zoom() {
-    const float input = std::isfinite(Zoom_Input) ? Zoom_Input : 0.0f;
-    targetFOV = Mathf::Clamp(targetFOV * (1.0f + input), Min_FOV, Max_FOV);
-    if (currentFOV != targetFOV) {
-        // Per frame: wide views zoom in large steps, narrow ones in fine steps.
-        currentFOV = Mathf::MoveTowards(currentFOV, targetFOV, 0.4f + 3.6f * currentFOV / Max_FOV);
-        Gun_Camera->fieldOfView = currentFOV;
-    }
+    if (Fov_Zoom::Step(currentFOV, targetFOV, Zoom_Input, Min_FOV, Max_FOV)) Gun_Camera->fieldOfView = currentFOV;
 }
 
 bool Gun_Camera_CS::Zoom_Slider_Decides() const {
@@ -119,13 +111,12 @@ bool Gun_Camera_CS::Zoom_Slider_Decides() const {
 
 void Gun_Camera_CS::Follow_Zoom_Slider() {
     // What the player sees is the slider's value, whatever the adapter's zoom did this frame.
-    zoomSliderController* holder = zoomSliderController::instance.get();
-    platform::Slider* slider = holder ? holder->mainslider.get() : nullptr;
+    platform::Slider* slider = Mission_Hooks::Get().Zoom_Slider();
     if (!slider) return;
     const float value = slider->value();
     if (!std::isfinite(value)) return;
     Gun_Camera->fieldOfView = value;  // the camera keeps it within a drawable range
-    if (value < kTutorialZoomedIn && !DorLevelSelectionManager::isfreemode) Mission_Hints::Zoom();
+    if (value < kTutorialZoomedIn) Mission_Hooks::Get().Zoom();
 }
 
 void Gun_Camera_CS::Switch_Mode(int mode) {

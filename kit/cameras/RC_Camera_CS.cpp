@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/cameras/Camera_Points_Manager_CS.h"
+#include "kit/cameras/Fov_Zoom.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Adapter_Table.h"
 #include "kit/input/Input_Type_Manager_CS.h"
@@ -41,14 +42,13 @@ void enable(platform::Component* c, bool on) {
     if (c) c->setEnabled(on);
 }
 
-float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
 void RC_Camera_CS::Start() {
     if (!RC_Camera) RC_Camera = GetComponent<platform::Camera>();
     rcListener = GetComponent<platform::AudioListener>();
     if (!rcListener) rcListener = gameObject().AddComponent<platform::AudioListener>();
-    if (!(Min_FOV > 0.0f) || !(Max_FOV >= Min_FOV) || !std::isfinite(Max_FOV)) {
+    if (!Fov_Zoom::Is_Range(Min_FOV, Max_FOV)) {
         Min_FOV = 1.0f;
         Max_FOV = 50.0f;
     }
@@ -154,9 +154,8 @@ void RC_Camera_CS::Take_Nearest_Position() {
 }
 
 void RC_Camera_CS::Zoom() {
-    targetFOV = Mathf::Clamp(targetFOV * (1.0f + finiteOr0(Zoom_Input)), Min_FOV, Max_FOV);
-    if (currentFOV == targetFOV) return;
-    currentFOV = Mathf::MoveTowards(currentFOV, targetFOV, 0.2f + 1.8f * currentFOV / Max_FOV);
+    // Half the main camera's step: the remote view is narrow and looks far.
+    if (!Fov_Zoom::Step(currentFOV, targetFOV, Zoom_Input, Min_FOV, Max_FOV, 0.5f)) return;
     currentFOV = Mathf::Clamp(currentFOV, Min_FOV, Max_FOV);
     RC_Camera->fieldOfView = currentFOV;
 }
@@ -164,8 +163,8 @@ void RC_Camera_CS::Zoom() {
 void RC_Camera_CS::Aim() {
     Transform& camera = RC_Camera->transform();
     const Vector3 target = targetBody->position();
-    const float h = finiteOr0(Horizontal_Input);
-    const float v = finiteOr0(Vertical_Input);
+    const float h = Mathf::FiniteOr(Horizontal_Input, 0.0f);
+    const float v = Mathf::FiniteOr(Vertical_Input, 0.0f);
     if (!Is_Turning) {
         camera.LookAt(target, lookAtUp);
     } else if (!Use_Analog_Stick) {

@@ -23,7 +23,6 @@ using platform::Mathf::Sign;
 using platform::Vector3;
 
 namespace {
-float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
 Drive_Control_Input_00_Base_CS* Drive_Control_CS::Input_Script() const {
@@ -64,9 +63,9 @@ void Drive_Control_CS::Update() {
     if (isSelected || Input_Type == Input_Types::AI)
         if (auto* adapter = Input_Script()) adapter->Drive_Input();
     // A broken adapter must not push NaN into the wheels.
-    L_Input_Rate = finiteOrZero(L_Input_Rate);
-    R_Input_Rate = finiteOrZero(R_Input_Rate);
-    Turn_Brake_Rate = finiteOrZero(Turn_Brake_Rate);
+    L_Input_Rate = platform::Mathf::FiniteOr(L_Input_Rate, 0.0f);
+    R_Input_Rate = platform::Mathf::FiniteOr(R_Input_Rate, 0.0f);
+    Turn_Brake_Rate = platform::Mathf::FiniteOr(Turn_Brake_Rate, 0.0f);
     Set_Speed_Rate();
     if (thisRigidbody) Current_Velocity = thisRigidbody->velocity().magnitude();
 }

@@ -5,9 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/Dailogs_Handler.h"
-#include "game/DorLevelSelectionManager.h"
-#include "game/DorObjectiveHandler.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/chassis/Component_By_Name.h"
 #include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Tank_Messages.h"
@@ -219,12 +217,7 @@ void Damage_Control_Center_CS::MainBody_Destroyed() {
 }
 
 void Damage_Control_Center_CS::Drop_Coin() {
-    platform::GameObject* coin = nullptr;
-    if (DorLevelSelectionManager::isfreemode) {
-        if (Dailogs_Handler* handler = Dailogs_Handler::instance.get()) coin = handler->Coin.get();
-    } else {
-        if (DorObjectiveHandler* handler = DorObjectiveHandler::instance.get()) coin = handler->Coin.get();
-    }
+    platform::GameObject* coin = Mission_Hooks::Get().Coin_Template();
     if (!coin) return;
     platform::GameObject* dropped =
         platform::Instantiate(*coin, transform().position() + Vector3::up(), transform().rotation());

@@ -21,7 +21,6 @@ const platform::Register<Particle_Control_CS> type("Particle_Control_CS", [](aut
     t.routine("Flash_Range", &Particle_Control_CS::Flash_Range);
 });
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool stopped(const platform::ParticleSystem* system) { return !system || system->isStopped(); }
 }  // namespace
@@ -66,13 +65,13 @@ bool Particle_Control_CS::Particles_Stopped() const {
 
 float Particle_Control_CS::Sound_Pitch(float distance) const {
     if (Use_Random_Pitch) {
-        const float lo = finiteOr(Random_Pitch_Min, 1.0f), hi = finiteOr(Random_Pitch_Max, 1.0f);
+        const float lo = platform::Mathf::FiniteOr(Random_Pitch_Min, 1.0f), hi = platform::Mathf::FiniteOr(Random_Pitch_Max, 1.0f);
         return platform::Random::global().Range(lo, hi);
     }
     const float range = thisAudioSource ? thisAudioSource->maxDistance : 0.0f;
     // A zero or broken range hears everything as far away, rather than dividing by it.
     float share = range > 0.0f && std::isfinite(range) ? distance / range : (distance > 0.0f ? 1.0f : 0.0f);
-    return platform::Mathf::Lerp(1.0f, 0.1f, finiteOr(share, 1.0f));
+    return platform::Mathf::Lerp(1.0f, 0.1f, platform::Mathf::FiniteOr(share, 1.0f));
 }
 
 float Particle_Control_CS::Sound_Delay(float distance) {

@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/DorLevelSelectionManager.h"
-#include "game/Mission_Hints.h"
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/cameras/Gun_Camera_CS.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
@@ -139,7 +138,7 @@ void Aiming_Control_Input_01_Mouse_Keyboard_CS::Get_Input() {
 
     // A lock or the home command ends this frame's input: R and V wait for a later press.
     if (Input::GetKeyDown(KeyCode::Q)) {
-        if (!DorLevelSelectionManager::isfreemode) Mission_Hints::Auto_Lock();
+        Mission_Hooks::Get().Auto_Lock();
         aiming->Auto_Lock(0, thisRelationship);
         return;
     }
@@ -157,11 +156,11 @@ void Aiming_Control_Input_01_Mouse_Keyboard_CS::Get_Input() {
     }
 
     if (Input::GetKeyDown(KeyCode::R)) {
-        if (!DorLevelSelectionManager::isfreemode) Mission_Hints::Free_Aiming();
+        Mission_Hooks::Get().Free_Aiming();
         setMode(*aiming, Aiming_Control_CS::Mode_Free);
     }
-    if (Input::GetKeyDown(KeyCode::R)) Mission_Hints::Zoom_Slider_Shown(true);
-    else if (Input::GetKeyUp(KeyCode::R)) Mission_Hints::Zoom_Slider_Shown(false);
+    if (Input::GetKeyDown(KeyCode::R)) Mission_Hooks::Get().Zoom_Slider_Shown(true);
+    else if (Input::GetKeyUp(KeyCode::R)) Mission_Hooks::Get().Zoom_Slider_Shown(false);
     if (Input::GetKeyDown(KeyCode::V)) Switch_Bullet_Type();
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/Mission_Hints.h"
 #include "kit/ai/AI_CS.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
@@ -81,7 +81,7 @@ void Drive_Control_Input_01_Keyboard_Stepwise_CS::Drive_Input() {
     if (!controlScript) return;
     const float axis = Input::GetAxis("Vertical");
     if (axis > 0.0f && speedStep <= forwardStepCount - 1) {
-        Mission_Hints::Driving();
+        Mission_Hooks::Get().Driving();
         speedStep = forwardStepCount;
         controlScript->Shift_Gear(speedStep);
     } else if (axis < 0.0f && speedStep >= -(reverseStepCount - 1)) {

@@ -13,6 +13,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -118,7 +119,7 @@ float Bullet_Control_CS::AP_Damage(float speed, float angle) const {
     const float speedRate = Initial_Velocity > 0.0f ? speed / Initial_Velocity : 1.0f;
     const float angleRate = std::sqrt(std::fabs(90.0f - angle) / 90.0f);
     const float damage = Attack_Point * speedRate * speedRate * angleRate * Attack_Multiplier;
-    return std::isfinite(damage) ? damage : 0.0f;
+    return platform::Mathf::FiniteOr(damage, 0.0f);
 }
 
 void Bullet_Control_CS::AP_Hit(platform::GameObject* hitObject, float speed, const Vector3& normal) {

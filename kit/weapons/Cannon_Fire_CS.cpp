@@ -1,6 +1,6 @@
 #include "kit/weapons/Cannon_Fire_CS.h"
 
-#include "game/Mission_Hints.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Adapter_Table.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
@@ -60,7 +60,7 @@ void Cannon_Fire_CS::Fire() {
         bodyRigidbody->AddForceAtPosition(-transform().forward() * Recoil_Force, transform().position(),
                                           platform::ForceMode::Impulse);
 
-    Mission_Hints::Firing();
+    Mission_Hooks::Get().Firing();
 
     StartCoroutine(Reload());
 }

@@ -4,7 +4,7 @@
 
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/weapons/Aiming_Control_CS.h"
-#include "kit/weapons/Turret_Horizontal_CS.h"
+#include "kit/weapons/Laying_Rate.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -16,7 +16,6 @@ namespace Varnak::Ostrak {
 using platform::Mathf::Abs;
 using platform::Mathf::Clamp;
 using platform::Mathf::DeltaAngle;
-using platform::Mathf::MoveTowards;
 using platform::Mathf::Rad2Deg;
 using platform::Vector3;
 
@@ -73,11 +72,9 @@ void Cannon_Vertical_CS::Auto_Turn(const Aiming_Control_CS& aiming) {
         if (Abs(toHome) < 0.01f) isTurning = false;  // this step still moves
     }
 
-    float margin = Deceleration_Time * Abs(Speed_Mag * previousTurnRate);
-    float target = -Turret_Horizontal_CS::Rate_Target(error, Speed_Mag, dt, margin);
-    float step = Abs(error) > margin ? Turret_Horizontal_CS::Rate_Step(dt, Acceleration_Time)
-                                     : Turret_Horizontal_CS::Rate_Step(dt, Deceleration_Time);
-    Turn_Rate = MoveTowards(Turn_Rate, target, step);
+    // A positive rate lowers the muzzle (the pitch angle grows downward).
+    Turn_Rate = Laying_Rate::Toward_Error(Turn_Rate, previousTurnRate, -error, Speed_Mag, dt, Acceleration_Time,
+                                          Deceleration_Time);
 
     angleX += Turn_Rate * Speed_Mag * dt;
     previousTurnRate = Turn_Rate;
@@ -93,9 +90,7 @@ void Cannon_Vertical_CS::Manual_Turn(const Aiming_Control_CS& aiming) {
     if (command != 0) isTurning = true;
     const float dt = platform::Time::fixedDeltaTime();
 
-    float step = command != 0 ? Turret_Horizontal_CS::Rate_Step(dt, Acceleration_Time)
-                              : Turret_Horizontal_CS::Rate_Step(dt, Deceleration_Time);
-    Turn_Rate = MoveTowards(Turn_Rate, command, step);
+    Turn_Rate = Laying_Rate::Toward_Command(Turn_Rate, command, dt, Acceleration_Time, Deceleration_Time);
     if (Turn_Rate == 0) isTurning = false;
 
     angleX += Speed_Mag * Turn_Rate * dt;

@@ -4,6 +4,7 @@
 
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/weapons/Aiming_Control_CS.h"
+#include "kit/weapons/Laying_Rate.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -15,7 +16,6 @@ namespace Varnak::Ostrak {
 using platform::Mathf::Abs;
 using platform::Mathf::Clamp;
 using platform::Mathf::DeltaAngle;
-using platform::Mathf::MoveTowards;
 using platform::Mathf::Sign;
 using platform::Vector2;
 using platform::Vector3;
@@ -36,18 +36,6 @@ const platform::Register<Turret_Horizontal_CS> reg("Turret_Horizontal_CS", [](au
 
 float Turret_Horizontal_CS::Bearing(const Vector3& local) {
     return Vector2::Angle(Vector2(0, 1), Vector2(local.x, local.z)) * Sign(local.x);
-}
-
-float Turret_Horizontal_CS::Rate_Target(float error, float speedMag, float dt, float margin) {
-    if (error == 0) return 0;
-    float denominator = speedMag * dt + margin;
-    // A zero speed with no margin would divide 0 by 0.
-    if (!(denominator > 0)) return Sign(error);
-    return Sign(error) * Clamp(Abs(error) / denominator, 0.0f, 1.0f);
-}
-
-float Turret_Horizontal_CS::Rate_Step(float dt, float time) {
-    return time > 0 ? dt / time : platform::Mathf::Infinity;
 }
 
 void Turret_Horizontal_CS::Start() { Initialize(); }
@@ -99,10 +87,8 @@ void Turret_Horizontal_CS::Auto_Turn(const Aiming_Control_CS& aiming) {
         if (Abs(error) < 0.01f) isTurning = false;  // this step still moves
     }
 
-    float margin = Deceleration_Time * Abs(Speed_Mag * previousTurnRate);
-    float target = Rate_Target(error, Speed_Mag, dt, margin);
-    float step = Abs(error) > margin ? Rate_Step(dt, Acceleration_Time) : Rate_Step(dt, Deceleration_Time);
-    Turn_Rate = MoveTowards(Turn_Rate, target, step);
+    Turn_Rate = Laying_Rate::Toward_Error(Turn_Rate, previousTurnRate, error, Speed_Mag, dt, Acceleration_Time,
+                                          Deceleration_Time);
     previousTurnRate = Turn_Rate;
 
     angleY += Turn_Rate * Speed_Mag * dt;
@@ -121,8 +107,7 @@ void Turret_Horizontal_CS::Manual_Turn(const Aiming_Control_CS& aiming) {
     if (command != 0) isTurning = true;
     const float dt = platform::Time::fixedDeltaTime();
 
-    float step = command != 0 ? Rate_Step(dt, Acceleration_Time) : Rate_Step(dt, Deceleration_Time);
-    Turn_Rate = MoveTowards(Turn_Rate, command, step);
+    Turn_Rate = Laying_Rate::Toward_Command(Turn_Rate, command, dt, Acceleration_Time, Deceleration_Time);
     if (Turn_Rate == 0) isTurning = false;
 
     angleY += Speed_Mag * Turn_Rate * dt;

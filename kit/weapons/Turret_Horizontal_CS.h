@@ -40,10 +40,6 @@ public:
 
     /// Bearing of a point given in a frame's own axes: deg in (-180, 180], positive to the right; 0 straight up or down.
     static float Bearing(const platform::Vector3& local);
-    /// Self-braking rate target -1..1 for an error of `error` deg with braking margin `margin` deg.
-    static float Rate_Target(float error, float speedMag, float dt, float margin);
-    /// Largest rate change in one step of `dt` s for a change time of `time` s; unlimited when time <= 0.
-    static float Rate_Step(float dt, float time);
 
 private:
     void Initialize();

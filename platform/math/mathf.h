@@ -66,5 +66,7 @@ inline float SafeRatio(float x, float d) {
     if (d > 0.0f) return 0.0f;  // an infinite divisor
     return x > 0.0f ? 1.0f : 0.0f;
 }
+/// `v`, or `fallback` when `v` is NaN or infinite: for designer-set or computed inputs that must stay finite.
+inline float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace platform::Mathf

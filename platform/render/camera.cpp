@@ -5,6 +5,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/scene.h"
+#include "platform/math/mathf.h"
 #include "platform/render/render_codecs.h"
 #include "platform/render/render_world.h"
 #include "platform/render/screen.h"
@@ -39,9 +40,9 @@ std::vector<Camera*> Camera::allCameras() {
 
 Rect Camera::pixelRect() const {
     float w = static_cast<float>(RenderScreen::width()), h = static_cast<float>(RenderScreen::height());
-    auto fin = [](float v, float d) { return std::isfinite(v) ? v : d; };
-    float x0 = std::clamp(fin(rect.x, 0), 0.0f, 1.0f), y0 = std::clamp(fin(rect.y, 0), 0.0f, 1.0f);
-    float x1 = std::clamp(fin(rect.x + rect.width, 1), 0.0f, 1.0f), y1 = std::clamp(fin(rect.y + rect.height, 1), 0.0f, 1.0f);
+    using Mathf::FiniteOr;
+    float x0 = std::clamp(FiniteOr(rect.x, 0), 0.0f, 1.0f), y0 = std::clamp(FiniteOr(rect.y, 0), 0.0f, 1.0f);
+    float x1 = std::clamp(FiniteOr(rect.x + rect.width, 1), 0.0f, 1.0f), y1 = std::clamp(FiniteOr(rect.y + rect.height, 1), 0.0f, 1.0f);
     return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 

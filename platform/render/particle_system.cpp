@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -16,7 +17,6 @@ namespace platform {
 namespace {
 constexpr int kMaxEmitPerStep = 10000;  // a huge rate or a teleport must not stall the frame
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-float finiteOr(float v, float d) { return std::isfinite(v) ? v : d; }
 }  // namespace
 
 void ParticleSystem::Awake() { RenderWorld::Of(gameObject().scene()).Add(*this); }
@@ -38,7 +38,7 @@ void ParticleSystem::Play() {
     if (playing_ && emitting_) return;
     playing_ = emitting_ = true;
     time_ = 0;
-    delayLeft_ = std::max(0.0f, finiteOr(startDelay, 0));
+    delayLeft_ = std::max(0.0f, Mathf::FiniteOr(startDelay, 0));
     timeCarry_ = distanceCarry_ = 0;
     burstDone_.assign(bursts.size(), false);
     hasLastPosition_ = false;
@@ -80,7 +80,7 @@ void ParticleSystem::emitAt(const Vector3& origin, int count) {
             case ParticleShape::Cone: {
                 float a = random_.Range(0.0f, 2 * kPi);
                 float r = std::sqrt(random_.value());
-                float half = std::clamp(finiteOr(shapeAngle, 0), 0.0f, 89.0f) * kDeg2Rad;
+                float half = std::clamp(Mathf::FiniteOr(shapeAngle, 0), 0.0f, 89.0f) * kDeg2Rad;
                 localPos = {std::cos(a) * r * shapeRadius, std::sin(a) * r * shapeRadius, 0};
                 // The direction leans outward in proportion to the distance from the axis.
                 float lean = std::tan(half) * r;
@@ -108,11 +108,11 @@ void ParticleSystem::emitAt(const Vector3& origin, int count) {
         Particle p;
         Vector3 scale = transform().lossyScale();
         Vector3 world = origin + rot * Vector3::Scale(localPos, scale);
-        Vector3 velWorld = rot * localDir * (finiteOr(startSpeed, 0) * (1 - clamp01(speedVariation) * random_.value()));
+        Vector3 velWorld = rot * localDir * (Mathf::FiniteOr(startSpeed, 0) * (1 - clamp01(speedVariation) * random_.value()));
         p.position = toSimulation(world);
         p.velocity = worldSpace ? velWorld : transform().InverseTransformDirection(velWorld);
-        p.lifetime = std::max(1e-3f, finiteOr(startLifetime, 1) * (1 - clamp01(lifetimeVariation) * random_.value()));
-        p.size = std::max(0.0f, finiteOr(startSize, 1) * (1 - clamp01(sizeVariation) * random_.value()));
+        p.lifetime = std::max(1e-3f, Mathf::FiniteOr(startLifetime, 1) * (1 - clamp01(lifetimeVariation) * random_.value()));
+        p.size = std::max(0.0f, Mathf::FiniteOr(startSize, 1) * (1 - clamp01(sizeVariation) * random_.value()));
         p.color = startColor;
         particles_.push_back(p);
     }
@@ -130,18 +130,18 @@ void ParticleSystem::Simulate(float dt) {
         if (delayLeft_ > 0) {
             delayLeft_ -= dt;
         } else {
-            float cycle = std::max(1e-3f, finiteOr(duration, 1));
+            float cycle = std::max(1e-3f, Mathf::FiniteOr(duration, 1));
             time_ += dt;
             for (size_t i = 0; i < bursts.size() && i < burstDone_.size(); ++i)
                 if (!burstDone_[i] && bursts[i].time <= time_) {
                     burstDone_[i] = true;
                     emitAt(here, bursts[i].count);
                 }
-            timeCarry_ += std::max(0.0f, finiteOr(rateOverTime, 0)) * dt;
+            timeCarry_ += std::max(0.0f, Mathf::FiniteOr(rateOverTime, 0)) * dt;
             int n = static_cast<int>(std::min(timeCarry_, static_cast<float>(kMaxEmitPerStep)));
             timeCarry_ -= static_cast<float>(n);
             if (n > 0) emitAt(here, n);
-            float perMetre = std::max(0.0f, finiteOr(rateOverDistance, 0));
+            float perMetre = std::max(0.0f, Mathf::FiniteOr(rateOverDistance, 0));
             if (perMetre > 0 && moved > 0 && std::isfinite(moved)) {
                 distanceCarry_ += perMetre * moved;
                 int m = static_cast<int>(std::min(distanceCarry_, static_cast<float>(kMaxEmitPerStep)));
@@ -164,9 +164,9 @@ void ParticleSystem::Simulate(float dt) {
     hasLastPosition_ = true;
 
     // Motion.
-    Vector3 gravity = Vector3{0, -9.81f, 0} * finiteOr(gravityModifier, 0) * dt;
+    Vector3 gravity = Vector3{0, -9.81f, 0} * Mathf::FiniteOr(gravityModifier, 0) * dt;
     if (!worldSpace) gravity = transform().InverseTransformDirection(gravity);
-    float damp = 1.0f / (1.0f + std::max(0.0f, finiteOr(drag, 0)) * dt);
+    float damp = 1.0f / (1.0f + std::max(0.0f, Mathf::FiniteOr(drag, 0)) * dt);
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity = (p.velocity + gravity) * damp;
@@ -203,7 +203,7 @@ void ParticleSystem::collide(float dt) {
         Vector3 dir = vel / (len / dt);
         RaycastHit hit;
         bool got;
-        float radius = std::max(0.0f, finiteOr(radiusScale, 0)) * p.size * 0.5f;
+        float radius = std::max(0.0f, Mathf::FiniteOr(radiusScale, 0)) * p.size * 0.5f;
         if (radius > 0) got = Physics::SphereCast(start, radius, dir, hit, len, collidesWith);
         else got = Physics::Raycast(start, dir, hit, len, collidesWith);
         if (!got || !hit.collider) continue;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/core/game_object.h"
+#include "platform/math/mathf.h"
 #include "platform/render/render_codecs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -241,7 +242,7 @@ TextSettings Text::settings() const {
     s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
     s.richText = richText;
     s.bold = fontStyle == FontStyle::Bold;
-    s.lineSpacing = std::isfinite(lineSpacing) ? lineSpacing : 1.0f;
+    s.lineSpacing = Mathf::FiniteOr(lineSpacing, 1.0f);
     return s;
 }
 

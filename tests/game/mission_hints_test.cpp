@@ -7,10 +7,12 @@
 #include "game/DorObjectiveHandler.h"
 #include "game/Mission_Hints.h"
 #include "game/zoomSliderController.h"
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/input/control_test_support.h"
 #include "platform/data/loader.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/on_screen_controls.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_animation.h"
 
 using namespace Varnak::Ostrak;
@@ -102,6 +104,30 @@ TEST_F(MissionHints, in_free_mode_the_hooks_touch_no_hint_and_no_key_but_the_sli
     Mission_Hints::Zoom_Slider_Shown(false);
     EXPECT_FALSE(slider->SlideObj->activeSelf());
     EXPECT_EQ(Mission_Hints::Coin_Template(), freeMode->Coin.get());
+}
+
+TEST_F(MissionHints, kit_components_reach_the_hints_and_the_slider_through_the_installed_hooks) {
+    slider->mainslider = world.Make("Main_Slider")->AddComponent<platform::Slider>();
+    Mission_Hooks& hooks = Mission_Hooks::Get();
+    hooks.Driving();
+    EXPECT_EQ(StoredInt("tutorial"), 1);
+    hooks.Firing();
+    EXPECT_EQ(StoredInt("firsttime"), 1);
+    hooks.Zoom_Slider_Shown(true);
+    EXPECT_TRUE(slider->SlideObj->activeSelf());
+    EXPECT_EQ(hooks.Coin_Template(), handler->Coin.get());
+    EXPECT_EQ(hooks.Zoom_Slider(), slider->mainslider.get());
+
+    // Without the shell's hooks (a bare kit program) every hook is silent.
+    Mission_Hooks::Install(nullptr);
+    Mission_Hooks& silent = Mission_Hooks::Get();
+    silent.Zoom();
+    silent.Zoom_Slider_Shown(false);
+    EXPECT_EQ(silent.Coin_Template(), nullptr);
+    EXPECT_EQ(silent.Zoom_Slider(), nullptr);
+    Mission_Hooks::Install(&hooks);
+    EXPECT_EQ(StoredInt("Slide"), 0);
+    EXPECT_TRUE(slider->SlideObj->activeSelf());
 }
 
 TEST_F(MissionHints, short_lists_and_missing_hint_objects_are_skipped) {

@@ -256,12 +256,21 @@ TEST_F(DriveControl, selection_before_start_introduces_gear_step_zero_and_shifts
     EXPECT_TRUE(d.Parking_Brake) << "a tank without an adapter stands and parks";
 }
 
-TEST_F(DriveControl, without_an_indicator_shifting_does_nothing) {
+TEST_F(DriveControl, without_an_indicator_shifting_reaches_nothing_until_the_next_selection_finds_one) {
     auto& d = drive(hull());
     d.Selected(true);
     d.Shift_Gear(2);
     frames(1);
-    SUCCEED();
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+    // The indicator is looked up on selection, not searched for on every shift.
+    auto* probe = object("Indicator").AddComponent<Indicator_Probe>();
+    d.Shift_Gear(3);
+    EXPECT_EQ(probe->introductions, 0);
+    EXPECT_EQ(probe->lastStep, -1);
+    d.Selected(true);
+    EXPECT_EQ(probe->introductions, 1);
+    d.Shift_Gear(4);
+    EXPECT_EQ(probe->lastStep, 4);
 }
 
 TEST_F(DriveControl, pause_toggles_and_hull_destruction_removes_controller_and_adapter) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "chassis_fixture.h"
 #include "kit/chassis/Create_IdlerWheel_CS.h"
@@ -11,6 +12,7 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/chassis/Wheel_Resize_CS.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
 using namespace Varnak::Ostrak;
@@ -126,14 +128,33 @@ TEST_F(Records, a_track_belt_record_goes_unless_it_holds_the_hull_for_a_static_t
 
 class Layers : public ChassisTest {};
 
-TEST_F(Layers, masks_are_the_layers_they_name) {
-    auto has = [](int32_t mask, int layer) { return (static_cast<uint32_t>(mask) >> layer) & 1u; };
-    for (int l : {2, 10, 14}) EXPECT_FALSE(has(Layer_Settings_CS::Layer_Mask, l)) << l;
-    for (int l : {0, 9, 11, 12, 13, 31}) EXPECT_TRUE(has(Layer_Settings_CS::Layer_Mask, l)) << l;
-    EXPECT_FALSE(has(Layer_Settings_CS::Aiming_Layer_Mask, 9));
-    EXPECT_FALSE(has(Layer_Settings_CS::Anti_Slipping_Layer_Mask, 11));
-    EXPECT_TRUE(has(Layer_Settings_CS::Anti_Slipping_Layer_Mask, 9));
-    EXPECT_EQ(Layer_Settings_CS::Detect_Body_Layer_Mask, 1 << Layer_Settings_CS::Body_Layer);
+TEST_F(Layers, each_mask_lets_a_ray_see_exactly_the_layers_it_names) {
+    // One box per layer along a line: a ray through all of them reports what its mask lets through.
+    const int layers[] = {0, 2, 9, 10, 11, 12, 13, 14, 31};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+        platform::GameObject& box = object("Layer" + std::to_string(layers[i]));
+        box.setLayer(layers[i]);
+        box.transform().setPosition(Vector3(0, 50, 2.0f + 2.0f * static_cast<float>(i)));
+        box.AddComponent<platform::BoxCollider>();
+    }
+    frames(1);
+    struct Case {
+        const char* name;
+        int32_t mask;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"Layer_Mask", Layer_Settings_CS::Layer_Mask, {0, 9, 11, 12, 13, 31}},
+        {"Aiming_Layer_Mask", Layer_Settings_CS::Aiming_Layer_Mask, {0, 11, 12, 13, 31}},
+        {"Anti_Slipping_Layer_Mask", Layer_Settings_CS::Anti_Slipping_Layer_Mask, {0, 9, 12, 13, 31}},
+        {"Detect_Body_Layer_Mask", Layer_Settings_CS::Detect_Body_Layer_Mask, {11}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> seen;
+        for (const auto& hit : platform::Physics::RaycastAll(Vector3(0, 50, 0), Vector3::forward(), 100, c.mask))
+            seen.push_back(hit.gameObject()->layer());
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
 }
 
 TEST_F(Layers, collision_rules_let_shells_hit_armour_and_wheels_roll_on_the_ground) {
@@ -142,10 +163,12 @@ TEST_F(Layers, collision_rules_let_shells_hit_armour_and_wheels_roll_on_the_grou
     const Pair pairs[] = {
         {12, 9, false}, {12, 13, true}, {13, 0, false}, {13, 13, false}, {14, 14, true}, {14, 0, false},
         {9, 0, true}, {9, 11, false}, {9, 9, false}, {11, 11, true}, {11, 12, true}, {12, 12, false},
-        {2, 0, true},
+        {2, 0, true}, {2, 13, false}, {10, 10, false}, {20, 13, true}, {31, 31, true},
     };
-    for (const Pair& p : pairs)
+    for (const Pair& p : pairs) {
         EXPECT_EQ(!platform::Physics::GetIgnoreLayerCollision(p.a, p.b), p.collide) << p.a << " with " << p.b;
+        EXPECT_EQ(!platform::Physics::GetIgnoreLayerCollision(p.b, p.a), p.collide) << p.b << " with " << p.a;
+    }
     for (int l = 0; l <= 14; ++l) EXPECT_TRUE(platform::Physics::GetIgnoreLayerCollision(10, l)) << l;
 }
 

@@ -14,24 +14,8 @@ using Layers = PhysicsTest;
 using Contacts = PhysicsTest;
 using Triggers = PhysicsTest;
 
-TEST_F(Layers, the_game_rules_leave_the_matrix_the_game_expects) {
-    gameLayerRules();
-    struct Pair {
-        int a, b;
-        bool collide;
-    };
-    const Pair pairs[] = {{12, 9, false}, {12, 13, true}, {13, 0, false}, {14, 14, true}, {9, 11, false},
-                          {9, 0, true},   {11, 12, true}, {11, 11, true}, {10, 10, false}, {13, 13, false},
-                          {2, 13, false}, {2, 0, true},   {20, 13, true}, {31, 31, true}};
-    for (const Pair& p : pairs) {
-        SCOPED_TRACE(testing::Message() << p.a << " x " << p.b);
-        EXPECT_EQ(!Physics::GetIgnoreLayerCollision(p.a, p.b), p.collide);
-        EXPECT_EQ(!Physics::GetIgnoreLayerCollision(p.b, p.a), p.collide) << "symmetric";
-    }
-}
-
 TEST_F(Layers, each_child_collider_keeps_its_own_layer_for_contacts_and_rays) {
-    gameLayerRules();
+    tankLayerRules();
     ground(0);
     GameObject* hull = object("Hull", Vector3(0, 2, 0), 11);
     Collider* hullBox = box(hull, Vector3(2, 1, 4));
@@ -78,7 +62,7 @@ TEST_F(Layers, each_child_collider_keeps_its_own_layer_for_contacts_and_rays) {
 }
 
 TEST_F(Layers, changing_a_layer_at_run_time_takes_effect_before_the_next_step) {
-    gameLayerRules();
+    tankLayerRules();
     GameObject* wheel = object("Wheel", Vector3(0, 5, 0), 9);
     box(wheel, Vector3(4, 4, 0.5f));
     // Made on layer 0 like a template, moved to the shell layer right after.
@@ -130,7 +114,7 @@ struct ShellCase {
 };
 
 TEST_F(Contacts, a_five_hundred_metre_per_second_shell_hits_a_five_centimetre_plate_exactly_once) {
-    gameLayerRules();
+    tankLayerRules();
     const ShellCase cases[] = {
         {"discrete misses", CollisionDetectionMode::Discrete, false, 0},
         {"continuous, static plate", CollisionDetectionMode::ContinuousDynamic, false, 1},

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(Churn, tanks_destroyed_mid_run_leave_nothing_behind) {
-    gameLayerRules();
+    tankLayerRules();
     ground(0, 200);
     for (int round = 0; round < 3; ++round) {
         Tank a = makeTank(Vector3(0, 0.75f, 0));

@@ -101,8 +101,10 @@ protected:
     void steps(int n) { for (int i = 0; i < n; ++i) engine.Frame(0.02f); }
 };
 
-/// The shells-and-armour layer rules, in the game's order.
-inline void gameLayerRules() {
+/// A tank's layer setup for these tests: 9 wheels, 10 reinforcement, 11 hulls, 12 shells,
+/// 13 armour, 14 extra colliders. The game's own rules are the kit's (Layer_Settings_CS) and
+/// are checked there; these only give the physics a realistic matrix to filter by.
+inline void tankLayerRules() {
     using platform::Physics;
     Physics::IgnoreLayerCollision(9, 9, true);
     Physics::IgnoreLayerCollision(9, 11, true);
@@ -115,7 +117,7 @@ inline void gameLayerRules() {
     Physics::IgnoreLayerCollision(14, 14, false);
 }
 
-constexpr int kLayerMask = -17413;          ///< all but 2, 10, 14
+constexpr int kLayerMask = -17413;          ///< all but 2, 10, 14 (terrain and hull rays)
 constexpr int kAimingLayerMask = -17925;    ///< all but 2, 9, 10, 14
 constexpr int kDetectBodyLayerMask = 2048;  ///< 11 only
 
