@@ -105,8 +105,7 @@ void Gun_Camera_CS::Zoom() {
 }
 
 bool Gun_Camera_CS::Zoom_Slider_Decides() const {
-    const zoomSliderController* holder = zoomSliderController::instance.get();
-    return holder && holder->mainslider;
+    return Mission_Hooks::Get().Zoom_Slider() != nullptr;
 }
 
 void Gun_Camera_CS::Follow_Zoom_Slider() {
