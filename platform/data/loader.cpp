@@ -318,6 +318,7 @@ private:
                     Transform* t = go->transform().Find(it.key());
                     if (!t) fail("no object at path '" + it.key() + "' in the template");
                     else if (!it.value().is_object()) fail("expected an object of changes");
+                    else if (it.value().contains("template")) replaceChild(it.value(), *t, *go);
                     else {
                         applyPose(it.value(), t->gameObject());
                         if (auto c = it.value().find("components"); c != it.value().end()) {
@@ -353,6 +354,25 @@ private:
             Pop();
         }
         return go;
+    }
+
+    // An override that names a template replaces that child of the instance: the new instance
+    // takes the old one's place among its siblings, and its name and local pose unless it gives them.
+    void replaceChild(const json& j, Transform& old, GameObject& instance) {
+        Transform* parent = old.parent();
+        if (&old == &instance.transform() || !parent) {
+            fail("the root of an instance cannot be replaced");
+            return;
+        }
+        GameObject* fresh = buildObject(j, parent);
+        if (!fresh) return;
+        if (!j.contains("name")) fresh->setName(old.gameObject().name());
+        Transform& t = fresh->transform();
+        if (!j.contains("position")) t.setLocalPosition(old.localPosition());
+        if (!j.contains("rotation")) t.setLocalRotation(old.localRotation());
+        if (!j.contains("scale")) t.setLocalScale(old.localScale());
+        t.SetSiblingIndex(old.GetSiblingIndex());
+        scene_.DestroyNow(&old.gameObject());
     }
 
     std::string label_;

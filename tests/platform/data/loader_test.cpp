@@ -148,6 +148,47 @@ TEST_F(LoaderTest, templates_load_once_and_instances_take_overrides) {
     EXPECT_EQ(engine.templates().roots().size(), 1u);
 }
 
+TEST_F(LoaderTest, an_override_with_a_template_replaces_that_child_in_its_place) {
+    write("templates/gun.json", R"({"objects": [{"name": "Gun", "components": [{"type": "Gauge", "Count": 1}]}]})");
+    write("templates/twin.json", R"({"objects": [{"name": "Twin", "components": [{"type": "Gauge", "Count": 2}],
+        "children": [{"name": "Barrel_L"}, {"name": "Barrel_R"}]}]})");
+    write("templates/tank.json", R"({"objects": [{"name": "Tank", "children": [{"name": "Hull", "children": [
+        {"name": "Turret", "template": "templates/gun", "position": [0, 1, 0.5]}, {"name": "Engine"}]}]}]})");
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(LoadSceneText(R"({"objects": [
+        {"template": "templates/tank", "name": "Single"},
+        {"template": "templates/tank", "name": "Double", "overrides": {"Hull/Turret": {"template": "templates/twin"}}},
+        {"template": "templates/tank", "name": "Raised",
+         "overrides": {"Hull/Turret": {"template": "templates/twin", "name": "Top", "position": [0, 2, 0]}}}]})",
+                              "inline", engine.scene(), &errors))
+        << errors[0].text();
+    engine.Frame(0.02f);
+    GameObject* single = engine.scene().Find("Single");
+    GameObject* twin = engine.scene().Find("Double");
+    ASSERT_TRUE(single && twin);
+    Transform* turret = twin->transform().Find("Hull/Turret");
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->gameObject().GetComponent<Gauge>()->Count, 2);
+    EXPECT_NE(turret->Find("Barrel_R"), nullptr);
+    EXPECT_EQ(turret->localPosition(), (Vector3{0, 1, 0.5f})) << "the old child's pose";
+    EXPECT_EQ(turret->GetSiblingIndex(), 0) << "the old child's place";
+    EXPECT_EQ(twin->transform().Find("Hull")->childCount(), 2) << "the old child is gone";
+    EXPECT_EQ(single->transform().Find("Hull/Turret")->gameObject().GetComponent<Gauge>()->Count, 1)
+        << "the template itself is untouched";
+    Transform* top = engine.scene().Find("Raised")->transform().Find("Hull/Top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->localPosition(), (Vector3{0, 2, 0}));
+    EXPECT_EQ(engine.scene().Find("Raised")->transform().Find("Hull/Turret"), nullptr);
+
+    // A path that names no child is an error naming the path.
+    LogCapture log;
+    errors.clear();
+    EXPECT_FALSE(LoadSceneText(R"({"objects": [{"template": "templates/tank", "overrides": {"Hull/Nothing":
+        {"template": "templates/twin"}}}]})", "bad.json", engine.scene(), &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text().find("Hull/Nothing"), std::string::npos) << errors[0].text();
+}
+
 TEST_F(LoaderTest, a_template_that_contains_itself_is_an_error_not_a_hang) {
     write("templates/loop.json", R"({"objects": [{"name": "L", "children": [{"template": "templates/loop"}]}]})");
     std::vector<LoadError> errors;
