@@ -1,25 +1,15 @@
 #include "authoring/textures/png.h"
 
-#include <stb_image_write.h>
-
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/render/screenshot.h"
 
 namespace authoring {
 
 std::vector<uint8_t> encode_png(const Image& image) {
-    std::vector<uint8_t> bytes;
-    if (!image.valid()) return bytes;
-    auto sink = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<uint8_t>*>(context);
-        const auto* p = static_cast<const uint8_t*>(data);
-        out->insert(out->end(), p, p + size);
-    };
-    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        bytes.clear();
-    }
-    return bytes;
+    if (!image.valid()) return {};
+    return platform::EncodePng(image.width, image.height, image.rgba);
 }
 
 bool write_png(const Image& image, const std::filesystem::path& path) {

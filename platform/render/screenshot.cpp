@@ -26,6 +26,19 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
     return true;
 }
 
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> bytes;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return bytes;
+    auto sink = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* p = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), p, p + size);
+    };
+    if (!stbi_write_png_to_func(sink, &bytes, width, height, 4, rgba.data(), width * 4)) bytes.clear();
+    return bytes;
+}
+
 std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder) {
     char name[32];
     for (int i = 1; i < 1000000; ++i) {
