@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +13,16 @@
 #include "platform/scene/scene_manager.h"
 
 namespace {
+// A number of seconds in [lo, hi]; NaN, infinity and trailing text are refused in plain words.
+std::function<std::string(const std::string&)> seconds(double lo, double hi, const char* what) {
+    return [lo, hi, what](const std::string& s) {
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (end && end != s.c_str() && *end == 0 && v >= lo && v <= hi) return std::string();
+        return std::string("expected ") + what + ", not '" + s.substr(0, 40) + "'";
+    };
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::string s;
     for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
@@ -42,19 +53,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "No window: fixed frame time, as fast as the machine goes");
     cli.add_option("--scene", o.scene, "Scene to start in: a name from assets/scenes or a file");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds of run time (0: until quit)")
-        ->check([](const std::string& s) {
-            char* end = nullptr;
-            const double v = std::strtod(s.c_str(), &end);
-            return end && *end == 0 && v >= 0 && v < 1e9 ? std::string()
-                                                         : "expected a number of seconds, 0 or more, not '" + s + "'";
-        });
-    cli.add_option("--frame-dt", o.frameDt, "Headless frame time in seconds")->check(CLI::Range(0.0001, 1.0));
+        ->check(seconds(0, 1e9, "a number of seconds, 0 or more"));
+    cli.add_option("--frame-dt", o.frameDt, "Headless frame time in seconds")
+        ->check(seconds(0.0001, 1.0, "a frame time from 0.0001 to 1 s"));
     cli.add_option("--input", o.inputScript, "Input script (JSON timeline) to play")->check(CLI::ExistingFile);
     cli.add_option("--input-type", o.inputType, "Control scheme 0..5 for trying schemes (-1: the scene's own)")->check(CLI::Range(0, 5));
     cli.add_option("--trace", o.traceFile, "Write a JSON-lines trace of every frame to FILE");
     cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.screenshotFile, "Write a PNG screenshot to FILE and exit");
-    cli.add_option("--at", o.screenshotAt, "Seconds into the run for --screenshot")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", o.screenshotAt, "Seconds into the run for --screenshot")
+        ->check(seconds(0, 1e9, "a number of seconds, 0 or more"));
     cli.add_option("--seed", o.seed, "Seed of the random generator");
     try {
         cli.parse(argc, argv);

@@ -1,6 +1,10 @@
 #include "kit/battle/Game_Controller_CS.h"
 
+#include <algorithm>
+
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/damage/Damage_Control_Center_CS.h"
+#include "kit/weapons/Bullet_Control_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/input/Input_Type_Manager_CS.h"
 #include "kit/input/Input_Type_Settings_CS.h"
@@ -10,6 +14,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app.h"
 
@@ -24,7 +29,40 @@ void Game_Controller_CS::Start() {
     Layer_Settings_CS::Layers_Collision_Settings();
 }
 
-void Game_Controller_CS::Update() { General_Functions(); }
+void Game_Controller_CS::Update() {
+    General_Functions();
+    if (platform::Time::time() >= nextKillCheck) {
+        nextKillCheck = platform::Time::time() + std::max(0.02f, Kill_Check_Interval);
+        Enforce_Kill_Height();
+    }
+}
+
+void Game_Controller_CS::Enforce_Kill_Height() {
+    platform::Scene* scene = platform::Scene::active();
+    if (!scene) return;
+    for (Damage_Control_Center_CS* tank : scene->FindObjectsOfType<Damage_Control_Center_CS>()) {
+        // The centre sits on the hull or on the tank's root above it.
+        platform::Transform* hull = tank->gameObject().name() == "MainBody" ? &tank->transform()
+                                                                              : tank->transform().Find("MainBody");
+        const platform::Vector3 at = (hull ? *hull : tank->transform()).position();
+        if (at.y >= Kill_Height) continue;
+        if (!tank->isDead) {
+            platform::Log::Line("'" + tank->gameObject().name() + "' fell below the kill height and is destroyed");
+            tank->Receive_Damage(std::max(tank->MainBody_HP, tank->MainBody_Damage_Threshold) + 1.0f,
+                                 Damage_Control_Center_CS::Hull, 0);
+        }
+        // A wreck stays where it fell instead of falling for ever.
+        if (hull) {
+            if (auto* body = hull->gameObject().GetComponent<platform::Rigidbody>(); body && !body->isKinematic) {
+                body->setVelocity({});
+                body->isKinematic = true;
+            }
+        }
+    }
+    for (Bullet_Control_CS* shell : scene->FindObjectsOfType<Bullet_Control_CS>()) {
+        if (shell->transform().position().y < Kill_Height) platform::Destroy(&shell->gameObject());
+    }
+}
 
 void Game_Controller_CS::General_Functions() {
     if (!Input::anyKeyDown()) return;
@@ -71,6 +109,8 @@ const platform::Register<Game_Controller_CS> type("Game_Controller_CS", [](platf
     t.base<platform::Component>();
     t.field("Fixed_TimeStep", &Game_Controller_CS::Fixed_TimeStep);
     t.field("Sleep_Threshold", &Game_Controller_CS::Sleep_Threshold);
+    t.field("Kill_Height", &Game_Controller_CS::Kill_Height);
+    t.field("Kill_Check_Interval", &Game_Controller_CS::Kill_Check_Interval);
     t.message("Pause", &Game_Controller_CS::Pause);
     t.message("General_Functions", &Game_Controller_CS::General_Functions);
 });

@@ -200,6 +200,25 @@ public:
         return *this;
     }
 
+    /// A field whose value must also pass `valid` (a sign, a bound): a value that reads but fails
+    /// is a load error naming `expected`, and the field keeps its default.
+    template <class F, class C, class V>
+    TypeBuilder& field(const char* name, F C::*member, V valid, const char* expected) {
+        field(name, member);
+        info_.fields.back().read = [member, valid, expected](void* self, const nlohmann::json& j, LoadContext& ctx) {
+            F value = static_cast<T*>(self)->*member;
+            CountingLoadContext counted(ctx);
+            FieldCodec<F>::read(j, value, counted);
+            if (counted.failures > 0) return;
+            if (!valid(value)) {
+                ctx.Fail(expected);
+                return;
+            }
+            static_cast<T*>(self)->*member = value;
+        };
+        return *this;
+    }
+
     template <class C>
     TypeBuilder& message(const char* name, void (C::*fn)()) {
         info_.messages[name] = [fn](Component& c, const MessageArg&) { (static_cast<T&>(c).*fn)(); return true; };

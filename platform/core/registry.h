@@ -37,6 +37,25 @@ public:
     virtual std::string AssetFile(std::string_view asset) = 0;
 };
 
+/// Passes everything on to another context and counts the failures on the way.
+class CountingLoadContext final : public LoadContext {
+public:
+    explicit CountingLoadContext(LoadContext& outer) : outer_(outer) {}
+    int failures = 0;  ///< Fail calls seen
+    void Fail(std::string_view expected) override { ++failures; outer_.Fail(expected); }
+    void Push(std::string_view key) override { outer_.Push(key); }
+    void Push(size_t index) override { outer_.Push(index); }
+    void Pop() override { outer_.Pop(); }
+    void DeferRef(std::string path, std::function<bool(GameObject&)> assign, std::string expected) override {
+        outer_.DeferRef(std::move(path), std::move(assign), std::move(expected));
+    }
+    GameObject* Template(std::string_view asset) override { return outer_.Template(asset); }
+    std::string AssetFile(std::string_view asset) override { return outer_.AssetFile(asset); }
+
+private:
+    LoadContext& outer_;
+};
+
 /// Maps objects of a copied tree to their copies; anything outside maps to itself.
 class CloneContext {
 public:

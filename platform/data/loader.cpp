@@ -1,6 +1,7 @@
 #include "platform/data/loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -181,12 +182,27 @@ private:
         return true;
     }
 
+    void refuse(const char* key, const char* expected) {
+        Push(key);
+        Fail(expected);
+        Pop();
+    }
+
     void applyPose(const json& j, GameObject& go) {
         Vector3 v;
         Quaternion q;
-        if (readField(j, "position", v)) go.transform().setLocalPosition(v);
-        if (readField(j, "rotation", q)) go.transform().setLocalRotation(q);
-        if (readField(j, "scale", v)) go.transform().setLocalScale(v);
+        if (readField(j, "position", v)) {
+            if (v.isFinite()) go.transform().setLocalPosition(v);
+            else refuse("position", "a finite position");
+        }
+        if (readField(j, "rotation", q)) {
+            if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) go.transform().setLocalRotation(q);
+            else refuse("rotation", "finite euler angles");
+        }
+        if (readField(j, "scale", v)) {
+            if (v.isFinite() && v.x > 0 && v.y > 0 && v.z > 0) go.transform().setLocalScale(v);
+            else refuse("scale", "a scale above 0 on every axis");
+        }
         std::string s;
         if (readField(j, "tag", s)) go.setTag(s);
         int layer = 0;

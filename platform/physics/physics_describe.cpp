@@ -17,19 +17,26 @@ const Register<PhysicMaterial> materialType("PhysicMaterial", [](TypeBuilder<Phy
     t.field("bounceCombine", &PhysicMaterial::bounceCombine);
 });
 
+// Far beyond any vehicle or wreck; single-precision solving goes wrong long before 1e38.
+constexpr float kMaxMass = 1e7f;
+
 const Register<Rigidbody> rigidbodyType("Rigidbody", [](TypeBuilder<Rigidbody>& t) {
     t.base<Component>();
-    t.field("mass", &Rigidbody::mass);
-    t.field("drag", &Rigidbody::drag);
-    t.field("angularDrag", &Rigidbody::angularDrag);
-    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+    t.field("mass", &Rigidbody::mass, [](float m) { return m > 0 && m <= kMaxMass; },
+            "a mass above 0 and at most 1e7 kg");
+    t.field("drag", &Rigidbody::drag, [](float d) { return d >= 0; }, "a drag of 0 or more (Infinity locks)");
+    t.field("angularDrag", &Rigidbody::angularDrag, [](float d) { return d >= 0; },
+            "an angular drag of 0 or more (Infinity locks)");
+    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity, [](float w) { return w >= 0; },
+            "a maximum angular velocity of 0 or more");
     t.field("useGravity", &Rigidbody::useGravity);
     t.field("isKinematic", &Rigidbody::isKinematic);
     t.field("constraints", &Rigidbody::constraints);
     t.field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
     t.field("solverIterations", &Rigidbody::solverIterations);
     t.field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass);
-    t.field("centerOfMass", &Rigidbody::centerOfMass);
+    t.field("centerOfMass", &Rigidbody::centerOfMass, [](const Vector3& c) { return c.isFinite(); },
+            "a finite centre of mass");
 });
 
 const Register<Collider> colliderType("Collider", [](TypeBuilder<Collider>& t) {

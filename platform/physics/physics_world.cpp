@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,7 +77,17 @@ PhysicsSettings& physicsSettings() {
 
 void reportNonFinite(PhysicsSettings& s, const std::string& what, const GameObject& go) {
     ++s.nonFiniteRepairs;
-    Log::Warning("physics: '" + go.name() + "': bad " + what + " refused");
+    // Once per object and field: a value written wrong every step must not flood the log. The
+    // field is the text without a trailing number ("mass -1" and "mass nan" are one field).
+    std::string field = what;
+    if (const size_t space = field.rfind(' '); space != std::string::npos) {
+        const char* tail = field.c_str() + space + 1;
+        char* end = nullptr;
+        std::strtod(tail, &end);
+        if (end != tail && *end == 0) field.resize(space);
+    }
+    if (!s.warnedFields.insert(std::to_string(go.instanceId()) + "/" + field).second) return;
+    Log::Warning("physics: '" + go.name() + "': bad " + what + " refused (repeats are not logged)");
 }
 
 // ---- world lifetime ----

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct PhysicsSettings {
     bool queriesHitTriggers = false;     ///< whether queries report trigger colliders
     bool debugDraw = false;              ///< collect debug lines
     int nonFiniteRepairs = 0;            ///< refused inputs and repaired bodies
+    std::unordered_set<std::string> warnedFields;  ///< "object id/field" repairs logged already
     uint32_t matrixVersion = 0;          ///< bumped by every matrix change
     uint32_t worldVersion = 0;           ///< bumped by gravity and sleep changes
     PhysicsSettings() { collides.fill(~0u); }

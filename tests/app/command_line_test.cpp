@@ -52,3 +52,24 @@ TEST(CommandLine, help_shows_the_defaults_and_the_scene_names) {
     EXPECT_NE(r.output.find("Scenes: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("DriveTest"), std::string::npos) << r.output;
 }
+
+TEST(CommandLine, not_a_number_and_infinity_are_refused_with_a_short_line) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--frame-dt", "nan"}, {"--frame-dt", "inf"}, {"--frame-dt", "0"}, {"--frame-dt", "2"},
+        {"--seconds", "nan"}, {"--seconds", "inf"}, {"--at", "nan"}, {"--at", "-1"},
+    };
+    for (const auto& [flag, value] : cases) {
+        SCOPED_TRACE(std::string(flag) + " " + value);
+        const std::string limit = std::string(flag) == "--seconds" ? "" : "--seconds 1 ";
+        Result r = run("--headless --scene Sandbox " + limit + flag + " " + value);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.output.find("expected"), std::string::npos) << r.output;
+        EXPECT_LT(r.output.size(), 200u) << r.output;
+    }
+}
+
+TEST(CommandLine, zero_seconds_means_until_quit_and_is_accepted) {
+    Result r = run("--headless --scene No_Such_Scene --seconds 0");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("no scene"), std::string::npos) << r.output;  // got past the flag
+}

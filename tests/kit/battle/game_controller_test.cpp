@@ -3,6 +3,8 @@
 
 #include "../input/control_test_support.h"
 #include "kit/battle/Game_Controller_CS.h"
+#include "kit/damage/Damage_Control_Center_CS.h"
+#include "platform/data/loader.h"
 #include "kit/input/Input_Type_Settings_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -99,4 +101,31 @@ TEST_F(GameController, backspace_reloads_the_running_scene_at_full_speed) {
     EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1);
     EXPECT_FALSE(old);  // the old scene is gone
     EXPECT_NE(world.scene().Find("Crate"), nullptr);
+}
+
+// A tank that leaves the ground is destroyed through its damage centre and held where it fell;
+// a shell that falls through is removed.
+TEST(KillHeight, a_tank_below_it_is_destroyed_once_and_held_and_a_shell_below_it_is_removed) {
+    ostrak_test::ControlWorld world;
+    ASSERT_TRUE(platform::LoadSceneText(R"({"objects": [
+        {"name": "Game_Controller", "components": [{"type": "Game_Controller_CS", "Kill_Height": -100}]},
+        {"name": "Faller", "template": "templates/tanks/light", "position": [0, -150, 0]},
+        {"name": "Stander", "template": "templates/tanks/light", "position": [20, 0.5, 0]},
+        {"name": "Shell", "template": "templates/shells/ap", "position": [0, -300, 0]}
+    ]})", "kill_height.json", world.scene()));
+    platform::LogCapture log;
+    world.Frames(30);
+    auto* faller = world.scene().Find("Faller")->GetComponentInChildren<Varnak::Ostrak::Damage_Control_Center_CS>();
+    auto* stander = world.scene().Find("Stander")->GetComponentInChildren<Varnak::Ostrak::Damage_Control_Center_CS>();
+    ASSERT_NE(faller, nullptr);
+    EXPECT_TRUE(faller->isDead);
+    EXPECT_FALSE(stander->isDead);
+    EXPECT_EQ(world.scene().Find("Faller")->tag(), "Finish");
+    EXPECT_EQ(world.scene().Find("Shell"), nullptr);
+    const float heldAt = world.scene().Find("Faller/MainBody")->transform().position().y;
+    world.Frames(120);
+    EXPECT_NEAR(world.scene().Find("Faller/MainBody")->transform().position().y, heldAt, 0.01f);
+    int lines = 0;
+    for (const auto& e : log.entries()) lines += e.text.find("fell below the kill height") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }

@@ -44,7 +44,7 @@ TEST_F(Colliders, bad_sizes_are_refused_and_a_flat_trigger_overlaps_nothing) {
     s->radius = INFINITY;  // a direct write is caught at the next sync, back to the last good value
     steps(1);
     EXPECT_EQ(s->radius, 1.0f);
-    EXPECT_GE(log.Count(platform::LogLevel::Warning), 3);
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 2);  // the radius and the box; a repeat on the radius is not logged again
     EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Warning, "'Odd'"));
 
     GameObject* sheet = object("Sheet", Vector3(10, 0, 0));

@@ -395,3 +395,26 @@ TEST_F(Bodies, a_cloned_body_keeps_its_described_fields_and_simulates_on_its_own
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Bodies, a_bad_value_written_every_step_is_repaired_every_step_but_logged_once) {
+    GameObject* go = object("Stubborn", Vector3(0, 20, 0));
+    box(go, Vector3(1, 1, 1));
+    Rigidbody* rb = body(go, 3, false);
+    steps(1);
+    LogCapture log;
+    const int repairs = Physics::nonFiniteRepairs();
+    for (int i = 0; i < 50; ++i) {
+        rb->mass = -1;
+        steps(1);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_GE(Physics::nonFiniteRepairs(), repairs + 50);
+    EXPECT_GT(rb->mass, 0);
+    EXPECT_TRUE(rb->position().isFinite());
+}
+
+}  // namespace
+}  // namespace physics_test
