@@ -1,8 +1,11 @@
 #include "app/run.h"
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -34,11 +37,22 @@ public:
         nlohmann::json frame = {{"frame", t.frameCount}, {"t", t.unscaledTime}, {"scene", name},
                                 {"time_scale", t.timeScale}};
         platform::Trace::Collect(frame);
-        out_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        Write(frame);
+    }
+    /// Writes the events gathered so far (a load that failed before the first frame).
+    void WriteLeftovers(const std::string& scene) {
+        nlohmann::json frame = {{"frame", 0}, {"t", 0}, {"scene", scene}, {"time_scale", 1}};
+        platform::Trace::Collect(frame);
+        Write(frame);
     }
     void Flush() { out_.flush(); }
 
 private:
+    void Write(nlohmann::json& frame) {
+        platform::Trace::MarkNonFinite(frame);
+        out_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+
     std::ofstream out_;
     int every_;
     long count_ = 0;
@@ -54,9 +68,14 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 int Run(const Options& o) {
     if (!o.dataDir.empty()) platform::SetDataFolder(o.dataDir);
-    if (!o.dataDir.empty() && !platform::Store::OpenGlobal(o.dataDir)) {
-        std::fprintf(stderr, "ostrak: cannot use data folder '%s'\n", o.dataDir.c_str());
-        return 2;
+    if (!o.dataDir.empty()) {
+        // The store itself opens on first use, so a run that fails to start leaves no store behind.
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(o.dataDir, ec)) {
+            std::fprintf(stderr, "ostrak: cannot use data folder '%s'\n", o.dataDir.c_str());
+            return 2;
+        }
     }
     platform::EngineOptions eo;
     eo.headless = o.headless;
@@ -84,9 +103,6 @@ int Run(const Options& o) {
         logSink = platform::Log::AddSink([](platform::LogLevel level, std::string_view text) {
             platform::Trace::Event({{"kind", "log"}, {"level", platform::Log::LevelName(level)}, {"text", text}});
         });
-        platform::Store::global().SetWriteObserver([](std::string_view key, int value) {
-            platform::Trace::Event({{"kind", "store"}, {"key", key}, {"value", value}});
-        });
     }
 
     int code = 0;
@@ -99,7 +115,14 @@ int Run(const Options& o) {
         }
         if (!platform::SceneManager::LoadNow(scene)) {
             code = 1;
+            if (trace) trace->WriteLeftovers(scene);  // the load's error lines, not an empty file
         } else {
+            // Only now: watching the store opens it, and a run that never started must not make one.
+            if (trace) {
+                platform::Store::global().SetWriteObserver([](std::string_view key, int value) {
+                    platform::Trace::Event({{"kind", "store"}, {"key", key}, {"value", value}});
+                });
+            }
             if (!o.inputScript.empty() && !platform::PlayInputScript(engine, o.inputScript)) code = 1;
             if (code == 0) {
                 if (trace) engine.AddObserver(trace.get());
@@ -122,6 +145,11 @@ int Run(const Options& o) {
                     code = RunWindowed(engine, w);
                 }
                 if (trace) engine.RemoveObserver(trace.get());
+                // A script event that could not be carried out fails the run.
+                if (auto* input = engine.module<platform::InputModule>(); input && input->scriptFailures() > 0 && code == 0) {
+                    std::fprintf(stderr, "ostrak: %d input script event(s) could not be carried out\n", input->scriptFailures());
+                    code = 1;
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/core/trace.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -39,5 +40,20 @@ void Trace::Collect(nlohmann::json& frame) {
 }
 
 void Trace::DiscardEvents() { state().events = nlohmann::json::array(); }
+
+void Trace::MarkNonFinite(nlohmann::json& frame) {
+    std::vector<nlohmann::json*> todo{&frame};
+    while (!todo.empty()) {
+        nlohmann::json* v = todo.back();
+        todo.pop_back();
+        if (v->is_number_float()) {
+            const double d = v->get<double>();
+            if (std::isnan(d)) *v = "NaN";
+            else if (std::isinf(d)) *v = d > 0 ? "Infinity" : "-Infinity";
+        } else if (v->is_structured()) {
+            for (auto& child : *v) todo.push_back(&child);
+        }
+    }
+}
 
 }  // namespace platform

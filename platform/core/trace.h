@@ -20,6 +20,9 @@ public:
     static void Collect(nlohmann::json& frame);
     /// Drops pending events (frames that are not written keep only the latest ones).
     static void DiscardEvents();
+    /// Replaces NaN and infinities by the strings "NaN", "Infinity", "-Infinity": JSON would write
+    /// them as null, and a trace must show where they came up.
+    static void MarkNonFinite(nlohmann::json& frame);
 };
 
 }  // namespace platform

@@ -17,6 +17,8 @@ public:
     /// Plays `script` from now on, replacing any script playing.
     void Play(InputScript script);
     bool scriptFinished() const { return !player_ || player_->finished(); }
+    /// Events of the playing script that could not be carried out.
+    int scriptFailures() const { return player_ ? player_->failures() : 0; }
 
 private:
     std::unique_ptr<InputScriptPlayer> player_;

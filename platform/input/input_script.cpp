@@ -237,6 +237,7 @@ void InputScriptPlayer::Advance(double now, InputState& s) {
             std::optional<Vector2> centre;
             if (auto& locate = locatorSlot()) centre = locate(e.name);
             if (!centre) {
+                ++failures_;
                 Log::Error("input script '" + script_.file + "': " + e.where + ".click: no active UI element at '" + e.name + "'");
                 break;
             }

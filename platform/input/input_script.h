@@ -52,6 +52,8 @@ public:
     /// Applies every event with t <= now, and the release of a click begun the frame before.
     void Advance(double now, InputState& state);
     bool finished() const { return next_ >= script_.events.size() && !releasePending_; }
+    /// Events that could not be carried out (a click that found no element).
+    int failures() const { return failures_; }
 
     /// Finds the screen centre (px, bottom-left) of the active UI element at an object path.
     using Locator = std::function<std::optional<Vector2>(std::string_view path)>;
@@ -61,6 +63,7 @@ private:
     InputScript script_;
     size_t next_ = 0;
     bool releasePending_ = false;
+    int failures_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // The command line as a user meets it: the program itself, run with bad and helpful flags.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <string>
@@ -72,4 +75,33 @@ TEST(CommandLine, zero_seconds_means_until_quit_and_is_accepted) {
     Result r = run("--headless --scene No_Such_Scene --seconds 0");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("no scene"), std::string::npos) << r.output;  // got past the flag
+}
+
+TEST(CommandLine, a_failed_load_writes_its_errors_to_the_trace_and_makes_no_store) {
+    const std::string dir = "/tmp/ostrak-cli-" + std::to_string(::getpid());
+    std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+    { FILE* f = std::fopen((dir + "/bad.json").c_str(), "w"); std::fputs("{\"objects\": [{\"components\": [{\"type\": \"Nope\"}]}]}", f); std::fclose(f); }
+    Result r = run("--headless --scene " + dir + "/bad.json --data-dir " + dir + "/data --trace " + dir + "/t.jsonl --seconds 1");
+    EXPECT_EQ(r.code, 1);
+    std::string trace;
+    if (FILE* f = std::fopen((dir + "/t.jsonl").c_str(), "r")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) trace.append(buf, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(trace.find("unknown component type 'Nope'"), std::string::npos) << trace;
+    FILE* store = std::fopen((dir + "/data/store.sqlite").c_str(), "r");
+    EXPECT_EQ(store, nullptr);
+    if (store) std::fclose(store);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(CommandLine, a_script_click_that_finds_nothing_fails_the_run) {
+    const std::string script = "/tmp/ostrak-click-" + std::to_string(::getpid()) + ".json";
+    { FILE* f = std::fopen(script.c_str(), "w"); std::fputs("{\"events\": [{\"t\": 0.1, \"click\": \"No/Such/Button\"}]}", f); std::fclose(f); }
+    Result r = run("--headless --scene Sandbox --seconds 0.5 --input " + script);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("could not be carried out"), std::string::npos) << r.output;
+    std::remove(script.c_str());
 }

@@ -19,3 +19,17 @@ TEST(Clock, an_hour_of_frames_keeps_every_clock_to_a_fraction_of_a_frame) {
     EXPECT_NEAR(Time::realtimeSinceStartup(), hour, 1e-6);
     EXPECT_NEAR(Time::fixedTime(), hour, Time::fixedDeltaTime());
 }
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/trace.h"
+
+TEST(TraceLines, not_a_number_and_infinities_stay_findable_instead_of_null) {
+    nlohmann::json frame = {{"tanks", {{{"hp", NAN}, {"speed", 3.5}}}}, {"v", {INFINITY, -INFINITY, 1}}};
+    platform::Trace::MarkNonFinite(frame);
+    EXPECT_EQ(frame["tanks"][0]["hp"], "NaN");
+    EXPECT_EQ(frame["tanks"][0]["speed"], 3.5);
+    EXPECT_EQ(frame["v"][0], "Infinity");
+    EXPECT_EQ(frame["v"][1], "-Infinity");
+    EXPECT_EQ(frame["v"][2], 1);
+}
