@@ -1,0 +1,15 @@
+#pragma once
+// Shows its overlay ("Paused") while the game's time stands still.
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace Varnak::Ostrak {
+
+class UI_Pause_Overlay_CS : public platform::Component {
+public:
+    platform::Ref<platform::GameObject> Overlay;  ///< shown while the time scale is 0
+
+    void Update() override;
+};
+
+}  // namespace Varnak::Ostrak
