@@ -90,11 +90,9 @@ void AI_Headquaters_CS::Give_Order() {
 void AI_Headquaters_CS::Assign_Target(AI_Roster& teamA, AI_Roster& teamB) {
     prune(teamA);
     prune(teamB);
-    // Offering a target never changes a roster, but work on copies all the same.
-    const AI_Roster attackers = teamA;
-    const AI_Roster targets = teamB;
-    for (const auto& a : attackers) {
-        AI_Headquaters_Helper_CS* self = a.get();
+    // Offering a target changes no roster; indices stay valid even so, and nothing is copied.
+    for (size_t i = 0; i < teamA.size(); ++i) {
+        AI_Headquaters_Helper_CS* self = teamA[i].get();
         AI_CS* brain = self ? self->AI_Script.get() : nullptr;
         if (!brain || brain->isDestroying() || brain->Is_Sharing_Target || brain->Detect_Flag) continue;
         const AI_Settings_CS* settings = brain->Settings_Script.get();
@@ -102,8 +100,8 @@ void AI_Headquaters_CS::Assign_Target(AI_Roster& teamA, AI_Roster& teamB) {
         if (!settings || settings->No_Attack || !body) continue;
         float best = std::numeric_limits<float>::infinity();
         AI_Headquaters_Helper_CS* chosen = nullptr;
-        for (const auto& b : targets) {
-            AI_Headquaters_Helper_CS* candidate = b.get();
+        for (size_t j = 0; j < teamB.size(); ++j) {
+            AI_Headquaters_Helper_CS* candidate = teamB[j].get();
             const Transform* other = candidate ? candidate->Body_Transform.get() : nullptr;
             if (!other || candidate->transform().root().gameObject().CompareTag("Finish")) continue;
             const float d = Vector3::Distance(body->position(), other->position());

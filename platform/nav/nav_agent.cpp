@@ -166,8 +166,8 @@ void NavMeshAgent::Advance(float dt) {
     const float top = std::isfinite(speed) && speed > 0 ? speed : 0;
     float desired = 0;
     if (hasPath_) {
+        // The corners are those of the last move (or plan); a path gone stale is planned again.
         if (!impl_->corridor.isValid(8, m.query, &m.filter)) Replan();
-        refreshCorners();
         const float left = std::max(0.0f, remainingDistance() - std::max(0.0f, stoppingDistance));
         // Brake so as to stop on the goal.
         desired = std::min(top, std::sqrt(2 * accel * left));

@@ -186,7 +186,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     if (!w) return false;
     float length = limitLength(maxDistance);
     btVector3 from = toBt(origin), to = toBt(origin + direction.normalized() * length);
-    std::vector<RaycastHit> out;
+    // The nearest hit only: a scratch list kept between calls, so sight lines cost no allocation.
+    static thread_local std::vector<RaycastHit> out;
+    out.clear();
     RayHits cb(*w, from, to, length, static_cast<uint32_t>(layerMask), false, out);
     w->bt().rayTest(from, to, cb);
     if (out.empty()) return false;
