@@ -85,9 +85,18 @@ public:
     virtual bool healthy() const { return true; }
 };
 
+/// OpenAL mixing into memory instead of a device: what the player would hear, for capture and tests.
+class LoopbackAudioBackend : public AudioBackend {
+public:
+    /// The next `frames` frames of the mix, mono, full scale ±1.
+    virtual std::vector<float> Render(int frames) = 0;
+};
+
 std::unique_ptr<AudioBackend> MakeNullAudioBackend();
 /// OpenAL Soft on the default device; null (logged once) when no device opens.
 std::unique_ptr<AudioBackend> MakeOpenAlBackend();
+/// OpenAL Soft rendering at `sampleRate` into memory; null when the library has no loopback device.
+std::unique_ptr<LoopbackAudioBackend> MakeOpenAlLoopbackBackend(int sampleRate = 22050);
 
 /// F10: advances every source by the real frame time and hands poses and gains to the backend.
 class AudioModule : public EngineModule {

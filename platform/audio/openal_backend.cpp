@@ -1,5 +1,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,9 +23,11 @@ void alVec(const Vector3& v, float out[3]) {
     out[2] = -v.z;
 }
 
-class OpenAlBackend : public AudioBackend {
+class OpenAlBackend : public LoopbackAudioBackend {
 public:
-    OpenAlBackend(ALCdevice* d, ALCcontext* c) : device_(d), context_(c) {
+    /// `render` is the loopback device's mixing call, null for a real device.
+    OpenAlBackend(ALCdevice* d, ALCcontext* c, LPALCRENDERSAMPLESSOFT render = nullptr)
+        : device_(d), context_(c), render_(render) {
         alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
         check();
     }
@@ -35,7 +38,12 @@ public:
         alcDestroyContext(context_);
         alcCloseDevice(device_);
     }
-    const char* name() const override { return "openal"; }
+    const char* name() const override { return render_ ? "openal loopback" : "openal"; }
+    std::vector<float> Render(int frames) override {
+        std::vector<float> out(static_cast<size_t>(std::max(0, frames)), 0.0f);
+        if (render_ && frames > 0) render_(device_, out.data(), frames);
+        return out;
+    }
 
     int CreateVoice() override {
         ALuint s = 0;
@@ -119,6 +127,7 @@ private:
     }
     ALCdevice* device_;
     ALCcontext* context_;
+    LPALCRENDERSAMPLESSOFT render_;
     std::vector<ALuint> sources_;
     std::unordered_map<uint64_t, ALuint> buffers_;
     bool healthy_ = true;
@@ -177,6 +186,31 @@ std::unique_ptr<AudioBackend> MakeOpenAlBackend() {
         return nullptr;
     }
     return std::make_unique<OpenAlBackend>(d, c);
+}
+
+std::unique_ptr<LoopbackAudioBackend> MakeOpenAlLoopbackBackend(int sampleRate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) return nullptr;
+    ALCdevice* d = open(nullptr);
+    if (!d) return nullptr;
+    const ALCint rate = std::clamp(sampleRate, 8000, 96000);
+    if (!supported(d, rate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(d);
+        return nullptr;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, rate, 0};
+    ALCcontext* c = alcCreateContext(d, attributes);
+    if (!c || !alcMakeContextCurrent(c)) {
+        if (c) alcDestroyContext(c);
+        alcCloseDevice(d);
+        return nullptr;
+    }
+    return std::make_unique<OpenAlBackend>(d, c, render);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // What a tank sounds like as it drives off, captured at the audio backend: a sink that records
-// every voice's clip, gain and pitch per frame stands in for the device.
+// every voice's clip, gain and pitch per frame, and OpenAL mixing into memory instead of a device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +54,72 @@ const char* kScene = R"({"objects": [
   {"name": "Ear", "position": [0, 4, -12], "components": [{"type": "AudioListener"}]}
 ]})";
 
+// The same drive with the listener riding behind the tank, so distance does not change the level.
+const char* kFollowed = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+  {"name": "Tank", "template": "templates/tanks/medium",
+   "overrides": {"MainBody": {"components": [{"type": "Drive_Test_Command_CS",
+     "Steps": [{"Time": 0.5, "L_Input_Rate": -1, "R_Input_Rate": 1}]}],
+     "children": [{"name": "Ear", "position": [0, 4, -12], "components": [{"type": "AudioListener"}]}]}}}
+]})";
+
+/// A pure tone, so the mix's frequency shows the pitch the engine note was played at.
+std::shared_ptr<platform::AudioClip> Sine(float hz, int rate) {
+    std::vector<int16_t> s(static_cast<size_t>(rate));  // one second, a whole number of cycles
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(i) / rate));
+    return platform::AudioClip::FromPcm("sine", rate, 1, std::move(s));
+}
+
+struct Measured {
+    float hz = 0, rms = 0;
+};
+Measured Measure(const std::vector<float>& mix, size_t from, size_t to, int rate) {
+    int crossings = 0;
+    double sum = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        crossings += (mix[i - 1] < 0) != (mix[i] < 0);
+        sum += static_cast<double>(mix[i]) * mix[i];
+    }
+    const float seconds = static_cast<float>(to - from) / static_cast<float>(rate);
+    return {crossings / (2.0f * seconds), static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)))};
+}
+
 }  // namespace
+
+TEST(EngineCapture, through_openal_the_heard_engine_note_doubles_in_frequency_and_grows_louder_at_speed) {
+    platform::LogCapture log;
+    platform::Engine engine;
+    constexpr int rate = 22050;
+    auto made = platform::MakeOpenAlLoopbackBackend(rate);
+    if (!made) GTEST_SKIP() << "this OpenAL has no loopback device";
+    platform::LoopbackAudioBackend* openal = made.get();
+    engine.module<platform::AudioModule>()->SetBackend(std::move(made));
+    std::vector<platform::LoadError> errors;
+    ASSERT_TRUE(platform::LoadSceneText(kFollowed, "engine_heard.json", engine.scene(), &errors)) << errors[0].text();
+    // Only the engine is heard, and it plays a 220 Hz tone in place of its loop.
+    for (platform::AudioSource* s : engine.scene().FindObjectsOfType<platform::AudioSource>()) s->mute = true;
+    platform::AudioSource* note = engine.scene().Find("Tank")->transform().Find("MainBody/Engine_Sound")->gameObject()
+                                      .GetComponent<platform::AudioSource>();
+    ASSERT_TRUE(note);
+    note->mute = false;
+    note->clip = Sine(220, rate);
+    note->Play();
+    constexpr float dt = 1.0f / 50.0f;
+    std::vector<float> mix;
+    for (int i = 0; i < 300; ++i) {  // 6 s, the mix rendered frame by frame as a device would play it
+        engine.Frame(dt);
+        const std::vector<float> part = openal->Render(rate / 50);
+        mix.insert(mix.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(openal->healthy());
+    const Measured idle = Measure(mix, rate / 10, rate * 4 / 10, rate);  // 0.1 to 0.4 s
+    const Measured full = Measure(mix, rate * 5, rate * 6, rate);        // 5 to 6 s
+    EXPECT_NEAR(idle.hz, 220.0f, 15.0f);
+    EXPECT_NEAR(full.hz, 440.0f, 25.0f);
+    EXPECT_GT(idle.rms, 0.01f) << "heard at idle";
+    EXPECT_NEAR(full.rms / idle.rms, 0.9f / 0.45f, 0.2f);
+}
 
 TEST(EngineCapture, the_recorded_engine_note_rises_in_pitch_and_gain_as_the_tank_gathers_speed) {
     platform::LogCapture log;
