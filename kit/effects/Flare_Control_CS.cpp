@@ -22,7 +22,6 @@ const platform::Register<Flare_Control_CS> reg("Flare_Control_CS", [](auto& t) {
     t.routine("Flare", &Flare_Control_CS::Flare);
 });
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 void Flare_Control_CS::Start() {
@@ -33,7 +32,7 @@ void Flare_Control_CS::Start() {
         return;
     }
     lifeTime = thisParticleSystem->startLifetime;
-    targetIntensity = finiteOr(thisLight->intensity, 0.0f);
+    targetIntensity = Mathf::FiniteOr(thisLight->intensity, 0.0f);
     currentIntensity = 0.0f;
     thisLight->intensity = 0.0f;
 }
@@ -45,7 +44,7 @@ void Flare_Control_CS::Update() {
 }
 
 platform::Routine Flare_Control_CS::Flare() {
-    co_await platform::WaitForSeconds{finiteOr(platform::Random::global().Range(Min_Interval, Max_Interval), 0.0f)};
+    co_await platform::WaitForSeconds{Mathf::FiniteOr(platform::Random::global().Range(Min_Interval, Max_Interval), 0.0f)};
     if (platform::ParticleSystem* system = thisParticleSystem.get()) system->Play();
     // Up at twice the intensity per second, down over the particles' life.
     while (thisLight && currentIntensity < targetIntensity) {
@@ -55,7 +54,7 @@ platform::Routine Flare_Control_CS::Flare() {
     }
     const float fall = lifeTime > 0.0f ? targetIntensity / lifeTime : targetIntensity * 1000.0f;
     while (thisLight && currentIntensity > 0.0f) {
-        currentIntensity = Mathf::MoveTowards(currentIntensity, 0.0f, finiteOr(fall, targetIntensity) * platform::Time::deltaTime());
+        currentIntensity = Mathf::MoveTowards(currentIntensity, 0.0f, Mathf::FiniteOr(fall, targetIntensity) * platform::Time::deltaTime());
         thisLight->intensity = currentIntensity;
         co_await platform::NextFrame{};
     }

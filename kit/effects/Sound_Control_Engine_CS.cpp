@@ -38,7 +38,6 @@ const platform::Register<Sound_Control_Engine_CS> type("Sound_Control_Engine_CS"
     t.message(Tank_Messages::MainBody_Destroyed_Linkage, &Sound_Control_Engine_CS::MainBody_Destroyed_Linkage);
 });
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 platform::Rigidbody* Sound_Control_Engine_CS::Find_Reference(const std::string& parentName, const std::string& name) const {
@@ -72,8 +71,8 @@ void Sound_Control_Engine_CS::Update() {
     const platform::Rigidbody* left = Left_Reference_Rigidbody.get();
     const platform::Rigidbody* right = Right_Reference_Rigidbody.get();
     // A wheel blown off with its track leaves its side still.
-    Left_Velocity = left ? finiteOr(left->velocity().magnitude(), 0.0f) : 0.0f;
-    Right_Velocity = right ? finiteOr(right->velocity().magnitude(), 0.0f) : 0.0f;
+    Left_Velocity = left ? Mathf::FiniteOr(left->velocity().magnitude(), 0.0f) : 0.0f;
+    Right_Velocity = right ? Mathf::FiniteOr(right->velocity().magnitude(), 0.0f) : 0.0f;
     if (const Drive_Control_CS* drive = driveScript.get()) {
         float divisor = drive->Max_Speed;
         // A pivot turn (equal commands, the left side mirrored) revs the engine at a fraction of top speed.
@@ -83,10 +82,10 @@ void Sound_Control_Engine_CS::Update() {
     } else {
         targetRate = 0.0f;
     }
-    targetRate = finiteOr(targetRate, 0.0f);
+    targetRate = Mathf::FiniteOr(targetRate, 0.0f);
     const float dt = platform::Time::deltaTime();
     const float step = (targetRate > currentRate ? accelerationRate : decelerationRate) * dt;
-    currentRate = Mathf::MoveTowards(currentRate, targetRate, finiteOr(std::max(0.0f, step), 0.0f));
+    currentRate = Mathf::MoveTowards(currentRate, targetRate, Mathf::FiniteOr(std::max(0.0f, step), 0.0f));
     if (platform::AudioSource* source = thisAudioSource.get()) {
         source->pitch = Mathf::Lerp(Min_Engine_Pitch, Max_Engine_Pitch, currentRate);
         source->volume = Mathf::Lerp(Min_Engine_Volume, Max_Engine_Volume, currentRate);
