@@ -489,7 +489,7 @@ TEST_F(Events, an_or_volume_without_a_target_slot_destroys_the_tank_that_entered
     EXPECT_TRUE(e->Trigger_Script) << "it waits for the other listed tank";
 }
 
-TEST_F(Events, a_finishing_volume_trigger_may_wake_an_event_on_the_same_volume_during_the_contact) {
+TEST_F(Events, a_finishing_volume_trigger_may_wake_and_remove_events_on_the_same_volume_during_the_contact) {
     Trigger_Collider_CS* volume = makeVolume("Gate", {0, 0, 0}, {10, 4, 10});
     Respawn_Controller_CS* first = makeTank("First", {0, 0, -30}, 0, false, 1);
     Respawn_Controller_CS* second = makeTank("Second", {30, 0, -30}, 0, false, 1);
@@ -503,13 +503,22 @@ TEST_F(Events, a_finishing_volume_trigger_may_wake_an_event_on_the_same_volume_d
     opener->Trigger_Setting_Type = 1;
     opener->Trigger_Collider_Scripts = {volume};
     opener->Disabled_Events = {dormant};
+    // Listening after the opener: removed by it in the middle of the same contact.
+    Event_Controller_CS* rival = makeMessage("Rival", 0, "rival", newLine("Rival_Line"));
+    rival->Trigger_Type = Event_Controller_CS::Volume;
+    rival->Trigger_Setting_Type = 3;
+    rival->Trigger_Collider_Scripts = {volume};
+    Ref<platform::GameObject> rivalObject(&rival->gameObject());
+    opener->Useless_Events = {rival};
     frames(2);
     hullOf(*first).GetComponent<platform::Rigidbody>()->setVelocity({0, 0, 20});
     seconds(1.7f);
     EXPECT_EQ(received(), "first in");
+    EXPECT_FALSE(rivalObject);
     ASSERT_TRUE(dormant->Trigger_Script);
     hullOf(*second).transform().setPosition({0, 0, -30});
     hullOf(*second).GetComponent<platform::Rigidbody>()->setVelocity({0, 0, 20});
     seconds(1.7f);
     EXPECT_EQ(received(), "second in");
+    EXPECT_EQ(volume->triggerScriptsList.size(), 0u) << "finished and removed listeners are dropped";
 }
