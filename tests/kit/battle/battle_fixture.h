@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,21 @@
 
 namespace ostrak_test {
 
-/// Counts the messages a tank root is sent by its respawn controller.
+/// Counts the messages a tank root is sent by its respawn controller; removals also by tank name,
+/// since the tank is gone right after.
 class Root_Message_Probe : public platform::Component {
 public:
     int respawned = 0;
     int removing = 0;
     void Respawned() { ++respawned; }
-    void Prepare_Removing() { ++removing; }
+    void Prepare_Removing() {
+        ++removing;
+        ++removals()[name()];
+    }
+    static std::map<std::string, int>& removals() {
+        static std::map<std::string, int> m;
+        return m;
+    }
 };
 inline const platform::Register<Root_Message_Probe> rootMessageProbeType("Battle_Test_Root_Probe", [](auto& t) {
     t.template base<platform::Component>();
@@ -40,7 +49,10 @@ class BattleScene : public ::testing::Test {
 protected:
     static constexpr float kFrame = 0.02f;  ///< one fixed step per frame
 
-    void SetUp() override { platform::Time::setTimeScale(1); }
+    void SetUp() override {
+        platform::Time::setTimeScale(1);
+        Root_Message_Probe::removals().clear();
+    }
     void TearDown() override { platform::Time::setTimeScale(1); }
 
     platform::Scene& scene() { return world.scene(); }

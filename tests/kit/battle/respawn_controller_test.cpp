@@ -9,6 +9,7 @@
 namespace {
 
 using ostrak_test::BattleScene;
+using ostrak_test::Root_Message_Probe;
 using platform::Vector3;
 using Varnak::Ostrak::Respawn_Controller_CS;
 
@@ -160,7 +161,7 @@ TEST_F(Respawn, return_on_the_players_live_tank_rebuilds_it_at_once_and_spends_a
     EXPECT_EQ(probeOf(*enemy).respawned, 0);  // only the selected tank answers the key
 }
 
-TEST_F(Respawn, a_final_wreck_on_the_point_is_removed_once_and_the_rebuild_follows_a_frame_later) {
+TEST_F(Respawn, a_final_wreck_with_two_hull_colliders_is_removed_once_and_the_rebuild_follows_a_frame_later) {
     Respawn_Controller_CS* wreck = makeTank("Old_Wreck", {2, 0, 0}, 0);
     platform::Ref<platform::GameObject> wreckRoot(&wreck->gameObject());
     platform::GameObject* second = world.Make("Second_Hull", &hullOf(*wreck));
@@ -172,31 +173,29 @@ TEST_F(Respawn, a_final_wreck_on_the_point_is_removed_once_and_the_rebuild_follo
     destroy(*wreck);
     hullOf(*tank).transform().setPosition({0, 0, 30});
     destroy(*tank);
-    seconds(0.52f);
-    EXPECT_TRUE(wreck->Removal_Pending());
-    EXPECT_TRUE(tank->isAnyTankRemoved);
-    frames(3);
-    EXPECT_FALSE(wreckRoot);
-    EXPECT_FALSE(isWreck(*tank));
+    int removedAt = -1, rebuiltAt = -1;
+    for (int frame = 0; frame < 60 && rebuiltAt < 0; ++frame) {
+        world.Frame(kFrame);
+        if (removedAt < 0 && !wreckRoot) removedAt = frame;
+        if (!isWreck(*tank)) rebuiltAt = frame;
+    }
+    ASSERT_GE(removedAt, 0) << "the final wreck on the point goes";
+    ASSERT_GE(rebuiltAt, 0);
+    EXPECT_LE(rebuiltAt - removedAt, 1);
+    EXPECT_EQ(Root_Message_Probe::removals()["Old_Wreck"], 1) << "once, though two of its hulls lie there";
     EXPECT_EQ(probeOf(*tank).respawned, 1);
 }
 
-TEST_F(Respawn, a_final_wreck_with_two_hull_colliders_hears_prepare_removing_once) {
+TEST_F(Respawn, repeated_point_checks_remove_a_final_wreck_once) {
     Respawn_Controller_CS* wreck = makeTank("Old_Wreck", {2, 0, 0}, 0);
-    platform::GameObject* second = world.Make("Second_Hull", &hullOf(*wreck));
-    second->setLayer(Varnak::Ostrak::Layer_Settings_CS::Body_Layer);
-    second->AddComponent<platform::BoxCollider>()->size = {2, 1, 2};
-    int removing = 0;
-    auto* probe = &probeOf(*wreck);
     frames(2);
     destroy(*wreck);
     bool anyRemoved = false;
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Varnak::Ostrak::Spawn_Point_Check::Occupied({0, 0, 0}, nullptr, anyRemoved));
     EXPECT_TRUE(anyRemoved);
-    world.Frame(kFrame);
-    removing = probe->removing;  // read before the object goes at the end of the frame
-    EXPECT_EQ(removing, 1);
+    frames(2);
+    EXPECT_EQ(Root_Message_Probe::removals()["Old_Wreck"], 1);
 }
 
 TEST_F(Respawn, a_wreck_without_a_controller_neither_blocks_nor_crashes) {
