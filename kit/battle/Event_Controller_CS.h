@@ -66,7 +66,7 @@ public:
     platform::Ref<platform::Transform> Respawn_Target;
 
     // Spawn: the new tank's AI settings.
-    platform::Ref<platform::Transform> WayPoint_Pack;  ///< its children are the patrol waypoints
+    platform::Ref<platform::GameObject> WayPoint_Pack;  ///< its children are the patrol waypoints
     int Patrol_Type = 1;                  ///< 0 in order, 1 random
     platform::Ref<platform::Transform> Follow_Target;  ///< a tank to escort
     bool No_Attack = false;
@@ -80,7 +80,7 @@ public:
     float Dead_Angle = 30.0f;             ///< deg
     float Patrol_Speed_Rate = 1.0f;
     float Combat_Speed_Rate = 1.0f;
-    platform::Ref<platform::Text> AI_State_Text;  ///< label of the AI state
+    platform::Ref<platform::GameObject> AI_State_Text;  ///< text widget that gets an AI-state label
     std::string Tank_Name;
 
     // Message.
@@ -95,7 +95,7 @@ public:
     // AI change, removal, destruction.
     int Target_Num = 1;                   ///< designer count of Target_Tanks
     std::vector<platform::Ref<platform::Transform>> Target_Tanks;  ///< tanks or spawn events acted on
-    platform::Ref<platform::Transform> New_WayPoint_Pack;
+    platform::Ref<platform::GameObject> New_WayPoint_Pack;
     int New_Patrol_Type = 1;
     platform::Ref<platform::Transform> New_Follow_Target;
     bool New_No_Attack = false;

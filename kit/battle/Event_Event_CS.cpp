@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/ai/AI_Settings_CS.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/battle/Respawn_Controller_CS.h"
@@ -50,8 +51,46 @@ std::string cannotExecute(const platform::GameObject& event, const char* what) {
     return "The event (" + event.name() + ")  cannot be executed, because " + what;
 }
 
-/// The AI settings of a spawned or targeted tank; none until tanks carry an AI brain.
-bool Write_AI_Settings(platform::GameObject&, const Event_Controller_CS&, bool) { return false; }
+/// A spawned tank starts with all the event's AI settings.
+void Copy_AI_Settings(platform::GameObject& tank, const Event_Controller_CS& c) {
+    auto* ai = tank.GetComponent<AI_Settings_CS>();
+    if (!ai) return;
+    ai->WayPoint_Pack = c.WayPoint_Pack;
+    ai->Patrol_Type = c.Patrol_Type;
+    ai->Follow_Target = c.Follow_Target;
+    ai->No_Attack = c.No_Attack;
+    ai->Breakthrough = c.Breakthrough;
+    ai->Commander = c.Commander;
+    ai->Visibility_Radius = c.Visibility_Radius;
+    ai->Approach_Distance = c.Approach_Distance;
+    ai->OpenFire_Distance = c.OpenFire_Distance;
+    ai->Lost_Count = c.Lost_Count;
+    ai->Face_Offest_Angle = c.Face_Offest_Angle;
+    ai->Dead_Angle = c.Dead_Angle;
+    ai->Patrol_Speed_Rate = c.Patrol_Speed_Rate;
+    ai->Combat_Speed_Rate = c.Combat_Speed_Rate;
+    ai->AI_State_Text = c.AI_State_Text;
+    ai->Tank_Name = c.Tank_Name;
+}
+
+/// A live AI tank takes the change event's new values; false when the target has no AI settings.
+bool Change_AI_Settings(platform::GameObject& tank, const Event_Controller_CS& c) {
+    auto* ai = tank.GetComponentInChildren<AI_Settings_CS>();
+    if (!ai) return false;
+    ai->WayPoint_Pack = c.New_WayPoint_Pack;
+    ai->Patrol_Type = c.New_Patrol_Type;
+    ai->Follow_Target = c.New_Follow_Target;
+    ai->No_Attack = c.New_No_Attack;
+    ai->Breakthrough = c.New_Breakthrough;
+    ai->Visibility_Radius = c.New_Visibility_Radius;
+    ai->Approach_Distance = c.New_Approach_Distance;
+    ai->OpenFire_Distance = c.New_OpenFire_Distance;
+    ai->Lost_Count = c.New_Lost_Count;
+    ai->Face_Offest_Angle = c.New_Face_Offest_Angle;
+    ai->Dead_Angle = c.New_Dead_Angle;
+    ai->Changed_By_Event();
+    return true;
+}
 
 /// Queues the message on the line's message control, giving the line one when it has none.
 void Show_Text(platform::Text& line, const Event_Controller_CS& controller) {
@@ -132,7 +171,7 @@ void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
         respawn->Respawn_Point_Pack = controller->Respawn_Point_Pack;
         respawn->Respawn_Target = controller->Respawn_Target;
     }
-    Write_AI_Settings(*tank, *controller, true);
+    Copy_AI_Settings(*tank, *controller);
 
     if (platform::Trace::enabled())
         platform::Trace::Event({{"kind", "spawned"}, {"event", name()}, {"tank", tank->name()},
@@ -174,7 +213,7 @@ void Event_Event_03_Change_AI_Settings_CS::Execute_Event() {
     for (const auto& target : std::vector(controller->Target_Tanks)) {
         platform::Transform* tank = target.get();
         if (!tank) continue;
-        if (Write_AI_Settings(tank->gameObject(), *controller, false)) continue;
+        if (Change_AI_Settings(tank->gameObject(), *controller)) continue;
         // A spawn event that has not fired yet: its tank will start with the new values.
         if (auto* waiting = tank->gameObject().GetComponentInChildren<Event_Controller_CS>())
             if (waiting != controller) waiting->Overwrite_Values(*controller);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../input/control_test_support.h"
+#include "kit/ai/AI_Settings_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/battle/Respawn_Controller_CS.h"
 #include "kit/battle/Special_Settings_CS.h"
@@ -60,7 +61,7 @@ protected:
     void seconds(float s) { world.engine.RunFor(s, kFrame); }
 
     /// The tank template: a root carrying what tank files put there (special settings, identity,
-    /// respawn controller, a message probe), a hull (layer 11, 20 t, floating) with a damage centre,
+    /// respawn controller, AI settings, a message probe), a hull (layer 11, 20 t, floating) with a damage centre,
     /// one turret and a muzzle with a shell spawner.
     platform::GameObject* tankTemplate() {
         if (tankTemplate_) return tankTemplate_;
@@ -70,6 +71,7 @@ protected:
         root->AddComponent<Varnak::Ostrak::ID_Settings_CS>()->Tank_ID = 0;
         root->AddComponent<Root_Message_Probe>();
         root->AddComponent<Varnak::Ostrak::Respawn_Controller_CS>();  // a self reference would point at the copy
+        root->AddComponent<Varnak::Ostrak::AI_Settings_CS>();
         platform::GameObject* hull = store.CreateGameObject("MainBody", &root->transform());
         hull->setLayer(Varnak::Ostrak::Layer_Settings_CS::Body_Layer);
         auto* body = hull->AddComponent<platform::Rigidbody>();

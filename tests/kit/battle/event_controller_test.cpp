@@ -1,6 +1,7 @@
 // Scripted events: triggers, the six event kinds, chaining and the trigger volumes.
 #include "battle_fixture.h"
 
+#include "kit/ai/AI_Settings_CS.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/Event_Event_CS.h"
 #include "kit/battle/Event_Trigger_CS.h"
@@ -331,7 +332,7 @@ TEST_F(Events, an_ai_change_aimed_at_a_waiting_spawn_event_becomes_the_spawned_t
     platform::GameObject* route = world.Make("Route");
     Event_Controller_CS* change = makeEvent("Advance", Event_Controller_CS::Timer, Event_Controller_CS::Change_AI);
     change->Target_Tanks = {&spawn->transform()};
-    change->New_WayPoint_Pack = &route->transform();
+    change->New_WayPoint_Pack = route;
     change->New_Patrol_Type = 0;
     change->New_Breakthrough = true;
     change->New_Visibility_Radius = 300;
@@ -339,12 +340,62 @@ TEST_F(Events, an_ai_change_aimed_at_a_waiting_spawn_event_becomes_the_spawned_t
     platform::LogCapture log;
     frames(2);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Line, "Change Spawn"));
-    EXPECT_EQ(spawn->WayPoint_Pack.get(), &route->transform());
+    EXPECT_EQ(spawn->WayPoint_Pack.get(), route);
     EXPECT_EQ(spawn->Patrol_Type, 0);
     EXPECT_TRUE(spawn->Breakthrough);
     EXPECT_FLOAT_EQ(spawn->Visibility_Radius, 300);
     EXPECT_FLOAT_EQ(spawn->Dead_Angle, 10);
     EXPECT_FLOAT_EQ(spawn->Approach_Distance, 256) << "the change's defaults come too";
+}
+
+TEST_F(Events, a_spawned_tank_starts_with_the_events_ai_settings) {
+    platform::GameObject* route = world.Make("Route");
+    platform::GameObject* leader = world.Make("Leader");
+    Event_Controller_CS* spawn = makeSpawn("Wave", Event_Controller_CS::Timer, {0, 0, 0});
+    platform::GameObject& spawnObject = spawn->gameObject();
+    spawn->WayPoint_Pack = route;
+    spawn->Patrol_Type = 0;
+    spawn->Follow_Target = &leader->transform();
+    spawn->Commander = &leader->transform();
+    spawn->No_Attack = true;
+    spawn->Visibility_Radius = 300;
+    spawn->Approach_Distance = INFINITY;
+    spawn->Lost_Count = 5;
+    spawn->Dead_Angle = 12;
+    spawn->Combat_Speed_Rate = 0.5f;
+    spawn->Tank_Name = "Scout";
+    frames(1);
+    platform::Transform* tank = spawnedTank(spawnObject);
+    ASSERT_NE(tank, nullptr);
+    const auto* ai = tank->gameObject().GetComponent<Varnak::Ostrak::AI_Settings_CS>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->WayPoint_Pack.get(), route);
+    EXPECT_EQ(ai->Patrol_Type, 0);
+    EXPECT_EQ(ai->Follow_Target.get(), &leader->transform());
+    EXPECT_EQ(ai->Commander.get(), &leader->transform());
+    EXPECT_TRUE(ai->No_Attack);
+    EXPECT_FLOAT_EQ(ai->Visibility_Radius, 300);
+    EXPECT_TRUE(std::isinf(ai->Approach_Distance));
+    EXPECT_FLOAT_EQ(ai->Lost_Count, 5);
+    EXPECT_FLOAT_EQ(ai->Dead_Angle, 12);
+    EXPECT_FLOAT_EQ(ai->Combat_Speed_Rate, 0.5f);
+    EXPECT_EQ(ai->Tank_Name, "Scout");
+}
+
+TEST_F(Events, an_ai_change_rewrites_the_settings_of_live_tanks) {
+    Respawn_Controller_CS* tank = makeTank("Enemy", {0, 0, 0}, 0, false, 1);
+    platform::GameObject* route = world.Make("Route");
+    Event_Controller_CS* change = makeEvent("Advance", Event_Controller_CS::Timer, Event_Controller_CS::Change_AI);
+    change->Target_Tanks = {&tank->transform()};
+    change->New_WayPoint_Pack = route;
+    change->New_Breakthrough = true;
+    change->New_Face_Offest_Angle = 20;
+    frames(2);
+    const auto* ai = tank->GetComponent<Varnak::Ostrak::AI_Settings_CS>();
+    EXPECT_EQ(ai->WayPoint_Pack.get(), route);
+    EXPECT_TRUE(ai->Breakthrough);
+    EXPECT_FLOAT_EQ(ai->Face_Offest_Angle, 20);
+    EXPECT_EQ(ai->Patrol_Type, 1) << "the change's own default";
 }
 
 TEST_F(Events, a_removal_aimed_at_a_waiting_spawn_deletes_it_and_its_watcher_counts_it_destroyed) {
