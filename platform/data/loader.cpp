@@ -514,11 +514,53 @@ bool ParseSceneText(std::string_view text, const std::string& label, json& doc, 
     return parse(text, label, doc, errors, consumed);
 }
 
-bool LoadSceneDocument(const json& doc, const std::string& label, Scene& scene, std::vector<LoadError>* errorsOut) {
+namespace {
+// The templates parsed ahead for the build in progress (main thread only).
+const ParsedTemplates* g_parsedAhead = nullptr;
+
+// Walks with its own stack: a hostile file may nest deeper than the thread's stack allows.
+void namedTemplates(const json& root, std::vector<std::string>& out) {
+    std::vector<const json*> stack{&root};
+    while (!stack.empty()) {
+        const json& j = *stack.back();
+        stack.pop_back();
+        if (j.is_object()) {
+            if (auto t = j.find("template"); t != j.end() && t->is_string()) out.push_back(t->get<std::string>());
+            if (auto a = j.find("asset");
+                a != j.end() && a->is_string() && a->get<std::string>().rfind("templates/", 0) == 0)
+                out.push_back(a->get<std::string>());
+        }
+        if (j.is_structured())
+            for (auto it = j.begin(); it != j.end(); ++it) stack.push_back(&*it);
+    }
+}
+}  // namespace
+
+void ParseNamedTemplates(const json& doc, ParsedTemplates& out) {
+    std::vector<std::string> todo;
+    namedTemplates(doc, todo);
+    while (!todo.empty()) {
+        std::string asset = std::move(todo.back());
+        todo.pop_back();
+        if (out.count(asset)) continue;
+        std::string text;
+        std::vector<LoadError> ignored;  // reported by the load that needs it
+        json parsed;
+        if (!readFile(AssetFile(asset), text) || !parse(text, asset, parsed, ignored)) continue;
+        namedTemplates(parsed, todo);
+        out.emplace(std::move(asset), std::move(parsed));
+    }
+}
+
+bool LoadSceneDocument(const json& doc, const std::string& label, Scene& scene, std::vector<LoadError>* errorsOut,
+                       const ParsedTemplates* templates) {
     std::vector<LoadError> local;
     std::vector<LoadError>& errors = errorsOut ? *errorsOut : local;
     size_t before = errors.size();
+    const ParsedTemplates* outer = g_parsedAhead;
+    g_parsedAhead = templates;
     bool ok = buildInto(doc, label, scene, errors, nullptr);
+    g_parsedAhead = outer;
     report(errors, before);
     return ok;
 }
@@ -550,22 +592,28 @@ GameObject* LoadTemplate(std::string_view asset, std::vector<LoadError>* errorsO
             errors.push_back({file, "", "template cycle: '" + std::string(asset) + "' contains itself"});
             return nullptr;
         }
-    std::string text;
-    std::string why;
-    if (!readFile(file, text, &why)) {
-        errors.push_back({file, "", "template '" + std::string(asset) + "' " + why});
-        if (!errorsOut) report(errors, 0);
-        return nullptr;
-    }
     json doc;
     size_t before = errors.size();
-    if (!parse(text, file, doc, errors)) {
-        if (!errorsOut) report(errors, before);
-        return nullptr;
+    const json* ahead = nullptr;
+    if (g_parsedAhead)
+        if (auto it = g_parsedAhead->find(asset); it != g_parsedAhead->end()) ahead = &it->second;
+    if (!ahead) {
+        std::string text;
+        std::string why;
+        if (!readFile(file, text, &why)) {
+            errors.push_back({file, "", "template '" + std::string(asset) + "' " + why});
+            if (!errorsOut) report(errors, 0);
+            return nullptr;
+        }
+        if (!parse(text, file, doc, errors)) {
+            if (!errorsOut) report(errors, before);
+            return nullptr;
+        }
+        ahead = &doc;
     }
     c.loading.emplace_back(asset);
     std::vector<GameObject*> roots;
-    bool ok = buildInto(doc, file, engine->templates(), errors, &roots);
+    bool ok = buildInto(*ahead, file, engine->templates(), errors, &roots);
     c.loading.pop_back();
     if (ok && roots.size() != 1) {
         errors.push_back({file, "/objects", "expected exactly one root object in a template"});

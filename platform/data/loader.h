@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -43,9 +44,16 @@ bool LoadSceneText(std::string_view text, const std::string& label, Scene& scene
 /// `consumed`, when given, follows the bytes read so far (a background load's progress).
 bool ParseSceneText(std::string_view text, const std::string& label, nlohmann::json& doc,
                     std::vector<LoadError>& errors, std::atomic<size_t>* consumed = nullptr);
+/// Template files parsed ahead, by asset name ("templates/shell_ap").
+using ParsedTemplates = std::map<std::string, nlohmann::json, std::less<>>;
+/// Reads and parses the templates a parsed file names ("template" keys, {"asset": "templates/..."}
+/// values) and the ones those name, skipping any already in `out`; any thread may call it. A file
+/// that cannot be read or parsed is left out: loading it later reports the error.
+void ParseNamedTemplates(const nlohmann::json& doc, ParsedTemplates& out);
 /// Builds a parsed file into `scene` like LoadSceneText; errors are reported the same way.
+/// Templates not yet loaded are taken from `templates` when there, instead of their files.
 bool LoadSceneDocument(const nlohmann::json& doc, const std::string& label, Scene& scene,
-                       std::vector<LoadError>* errors = nullptr);
+                       std::vector<LoadError>* errors = nullptr, const ParsedTemplates* templates = nullptr);
 /// Reads a whole data file under the size cap; false (with the reason in `why`) when it cannot.
 bool ReadTextFile(const std::string& file, std::string& out, std::string* why = nullptr);
 

@@ -19,6 +19,7 @@ struct SceneLoadJob {
     std::atomic<size_t> consumed{0};
     std::atomic<size_t> size{0};
     nlohmann::json doc;
+    ParsedTemplates templates;  // the ones the file names, parsed ahead too
     std::vector<LoadError> errors;
     bool parsed = false;
     std::future<void> future;
@@ -33,7 +34,8 @@ float SceneLoadOperation::progress() const {
     size_t size = job_->size.load();
     if (job_->ready()) return 0.9f;
     if (size == 0) return 0.0f;
-    return 0.9f * std::min(1.0f, static_cast<float>(job_->consumed.load()) / static_cast<float>(size));
+    // The scene file's bytes take it to 0.8; its templates, parsed after it, to 0.9.
+    return 0.8f * std::min(1.0f, static_cast<float>(job_->consumed.load()) / static_cast<float>(size));
 }
 
 namespace {
@@ -160,6 +162,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
         }
         job->size.store(std::max<size_t>(1, text.size()));
         job->parsed = ParseSceneText(text, file, job->doc, job->errors, &job->consumed);
+        if (job->parsed) ParseNamedTemplates(job->doc, job->templates);
     });
     op->job_ = std::move(job);
     state().ops.push_back(op);
@@ -173,8 +176,12 @@ void SceneManager::Tick() {
         if (op->done_) continue;
         if (!e || op->engine_ != e->serial()) { op->failed_ = true; op->done_ = true; continue; }  // its engine is gone
         if (op->switchRequested_) {
-            // The switch was tried at the end of the previous frame; the builder marked a failure.
-            if (e && !e->sceneSwitchPending()) op->done_ = true;
+            // The switch was tried at the end of the previous frame; the builder marked a failure,
+            // and a later request of the same frame (another load) may have taken its place.
+            if (!e->sceneSwitchPending()) {
+                if (ActiveSceneName() != op->name_) op->failed_ = true;
+                op->done_ = true;
+            }
             continue;
         }
         SceneLoadJob& job = *op->job_;
@@ -190,7 +197,7 @@ void SceneManager::Tick() {
         std::weak_ptr<SceneLoadOperation> weak = op;
         state().filesByName[op->name_] = op->file_;
         e->RequestSceneSwitch(op->name_, BuildIndexOf(op->name_), [weak, job = op->job_, file = op->file_](Scene& s) {
-            bool ok = LoadSceneDocument(job->doc, file, s);
+            bool ok = LoadSceneDocument(job->doc, file, s, nullptr, &job->templates);
             if (!ok)
                 if (auto o = weak.lock()) o->failed_ = true;
             return ok;

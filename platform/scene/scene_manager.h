@@ -12,8 +12,8 @@ namespace platform {
 
 struct SceneLoadJob;
 
-/// A background load: the file is read and parsed on a worker thread while progress rises with the
-/// bytes parsed, up to 0.9; there it holds until activation is allowed. The objects are built and
+/// A background load: the file and the templates it names are read and parsed on a worker thread
+/// while progress rises with the bytes parsed, up to 0.9; there it holds until activation is allowed. The objects are built and
 /// checked at activation, before the old scene goes; a file with errors fails the load and the
 /// running scene stays.
 class SceneLoadOperation : public AsyncOperation {

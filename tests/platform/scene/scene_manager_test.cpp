@@ -173,3 +173,41 @@ TEST(SceneManager, every_scene_of_the_shipped_build_list_has_a_file) {
         EXPECT_NE(std::find(files.begin(), files.end(), name.get<std::string>()), files.end()) << name;
     }
 }
+
+TEST_F(SceneFiles, of_two_loads_activated_in_one_frame_the_later_wins_and_the_other_reports_it_did_not_load) {
+    Engine engine;
+    std::string first = write("first", R"({"objects": [{"name": "First"}]})");
+    std::string second = write("second", R"({"objects": [{"name": "Second"}]})");
+    auto a = SceneManager::LoadSceneAsync(first);
+    auto b = SceneManager::LoadSceneAsync(second);
+    a->allowSceneActivation = b->allowSceneActivation = false;
+    runUntil(engine, [&] { return a->progress() >= 0.9f && b->progress() >= 0.9f; });
+    a->allowSceneActivation = b->allowSceneActivation = true;
+    runUntil(engine, [&] { return a->isDone() && b->isDone(); });
+    EXPECT_TRUE(a->failed());
+    EXPECT_FALSE(b->failed());
+    EXPECT_NE(engine.scene().Find("Second"), nullptr);
+}
+
+TEST_F(SceneFiles, a_background_load_has_read_the_templates_its_file_names_before_activation) {
+    const std::string dir = (std::filesystem::temp_directory_path() / ("assets_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir + "/templates");
+    const std::string before = AssetsDir();
+    SetAssetsDir(dir);
+    const std::string crate = dir + "/templates/crate.json";
+    std::ofstream(crate) << R"({"objects": [{"name": "Crate", "children": [{"name": "Lid"}]}]})";
+    {
+        Engine engine;
+        std::string file = write("with_template", R"({"objects": [{"template": "templates/crate", "name": "Box"}]})");
+        auto op = SceneManager::LoadSceneAsync(file);
+        op->allowSceneActivation = false;
+        runUntil(engine, [&] { return op->progress() >= 0.9f; });
+        std::filesystem::remove(crate);  // gone before the activation: it was parsed already
+        op->allowSceneActivation = true;
+        runUntil(engine, [&] { return op->isDone(); });
+        EXPECT_FALSE(op->failed());
+        EXPECT_NE(engine.scene().Find("Box/Lid"), nullptr);
+    }
+    SetAssetsDir(before);
+    std::filesystem::remove_all(dir);
+}
