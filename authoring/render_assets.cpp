@@ -226,7 +226,7 @@ const bool registered = [] {
             colors.clear();
             for (size_t i = 0; i < it->size(); ++i) {
                 nlohmann::json one = {{"c", (*it)[i]}};
-                colors.push_back(paramColor(one, "camouflage", "colors", {}));
+                colors.push_back(paramColor(one, "camouflage colors", "c", {}));
             }
         }
         auto img = authoring::textures::camouflage(ParamInt(j, "camouflage", "width", 256),

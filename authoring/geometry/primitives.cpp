@@ -411,4 +411,46 @@ MeshData bevelled_turret(const BevelledTurretShape& s) {
     return mesh;
 }
 
+MeshData hull_fittings(const SlopedHullShape& s, const HullFittings& f) {
+    require_range("hull_fittings", "fenderWidth", f.fenderWidth, 0.0f, 10.0f);
+    require_range("hull_fittings", "skirtHeight", f.skirtHeight, 0.0f, s.height * 2.0f);
+    MeshData out;
+    const float top = s.height / 2, halfW = s.width / 2;
+    // The guards run between the front and rear plates' feet at the roof line.
+    const float frontRun = s.upperFrontHeight * std::tan(s.upperFrontAngle * platform::kDeg2Rad);
+    const float guardLength = s.length - 0.6f * frontRun;
+    const float guardZ = -0.3f * frontRun;
+    const float plate = 0.03f;
+    if (f.fenderWidth > 0) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side * (halfW + f.fenderWidth / 2);
+            append_mesh(out, box({f.fenderWidth, plate, guardLength}), {x, top - s.upperFrontHeight * 0.35f, guardZ});
+            if (f.skirtHeight > 0) {
+                const float sx = side * (halfW + f.fenderWidth - plate / 2);
+                const float y = top - s.upperFrontHeight * 0.35f - f.skirtHeight / 2;
+                // Skirts in panels with small gaps, as they are hung in sections.
+                const int panels = std::max(1, static_cast<int>(std::lround(guardLength / 1.1f)));
+                const float pitch = guardLength / static_cast<float>(panels);
+                for (int i = 0; i < panels; ++i) {
+                    const float z = guardZ - guardLength / 2 + pitch * (static_cast<float>(i) + 0.5f);
+                    append_mesh(out, box({plate, f.skirtHeight, pitch - 0.04f}), {sx, y, z});
+                }
+            }
+        }
+    }
+    if (f.rearDeck) {
+        const float deckLength = s.length * 0.32f, deckZ = -s.length / 2 + deckLength / 2 + 0.1f;
+        append_mesh(out, box({s.width * 0.84f, 0.06f, deckLength}), {0, top + 0.03f, deckZ});
+        for (int i = 0; i < 6; ++i) {
+            const float z = deckZ - deckLength * 0.4f + deckLength * 0.8f * static_cast<float>(i) / 5.0f;
+            for (float side : {-1.0f, 1.0f})
+                append_mesh(out, box({s.width * 0.32f, 0.03f, 0.07f}), {side * s.width * 0.2f, top + 0.075f, z});
+        }
+        // Exhaust boxes on the rear plate.
+        for (float side : {-1.0f, 1.0f})
+            append_mesh(out, cylinder(0.09f, 0.25f, 16), {side * s.width * 0.3f, top - 0.25f, -s.length / 2 - 0.05f});
+    }
+    return out;
+}
+
 }  // namespace authoring

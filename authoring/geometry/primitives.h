@@ -50,6 +50,15 @@ struct SlopedHullShape {
 /// Convex hull shape whose bounds are exactly length × width × height.
 MeshData sloped_hull(const SlopedHullShape& shape);
 
+/// What a hull carries outside its armour box, for the eye only (colliders keep the plain hull).
+struct HullFittings {
+    float fenderWidth = 0.0f;   ///< track guards out from each side at the roof line, metres (0: none)
+    float skirtHeight = 0.0f;   ///< side skirts hanging from the guards' outer edge, metres (0: none)
+    bool rearDeck = false;      ///< raised engine deck with grille slats on the rear third of the roof
+};
+/// The fittings of a hull of `shape`, in the same frame as sloped_hull (centred on the origin).
+MeshData hull_fittings(const SlopedHullShape& shape, const HullFittings& fittings);
+
 /// Turret as a box whose top is inset by bevelled sides.
 struct BevelledTurretShape {
     float length = 3.0f;      ///< along Z at the base, metres

@@ -571,6 +571,8 @@ void hull(GameObject& go, const ost::Create_Hull_CS& h, Looks& looks) {
     auto* collider = go.AddComponent<platform::MeshCollider>();
     collider->convex = true;
     collider->setMesh(convex_points(mesh), {});
+    // Guards, skirts and the engine deck are seen, not hit: the collider keeps the armour box.
+    append_mesh(mesh, hull_fittings(shape, {h.Fender_Width, h.Skirt_Height, h.Rear_Deck}), h.Center);
     looks.show(go, mesh, h.Body_Color);
 }
 

@@ -15,18 +15,44 @@ using platform::Quaternion;
 using platform::Vector2;
 using platform::Vector3;
 
-MeshData turret_body(const BevelledTurretShape& shape) {
+MeshData turret_body(const BevelledTurretShape& shape, const TurretRoof& roof) {
     MeshData body = bevelled_turret(shape);
     MeshData out;
     append_mesh(out, body, Vector3(0, shape.height / 2, 0));
+    require_range("turret_body", "cupola_radius", roof.cupolaRadius, 0.0f, shape.width * 0.4f);
+    require_range("turret_body", "hatch_radius", roof.hatchRadius, 0.0f, shape.width * 0.4f);
+    // The roof is inset by the bevels; parts sit inside it, toward the rear.
+    const float sideRun = shape.height * std::tan(shape.sideAngle * platform::kDeg2Rad);
+    const float roofHalfW = shape.width / 2 - sideRun;
+    const float z = -shape.length * 0.18f;
+    if (roof.cupolaRadius > 0) {
+        require_positive("turret_body", "cupola_height", roof.cupolaHeight);
+        const float r = roof.cupolaRadius, x = -std::max(roofHalfW - r * 1.1f, 0.0f);
+        // A drum with vision slits (a darker ring would need a second material), and a domed lid.
+        append_mesh(out, lathe({{0, 0}, {r, 0}, {r, roof.cupolaHeight}, {r * 0.85f, roof.cupolaHeight + 0.05f},
+                                {0, roof.cupolaHeight + 0.08f}}, 20),
+                    Vector3(x, shape.height - 0.01f, z));
+    }
+    if (roof.hatchRadius > 0) {
+        const float r = roof.hatchRadius, x = std::max(roofHalfW - r * 1.1f, 0.0f);
+        append_mesh(out, cylinder(r, 0.06f, 20), Vector3(x, shape.height + 0.02f, z));
+        append_mesh(out, box({r * 0.9f, 0.04f, 0.05f}), Vector3(x, shape.height + 0.07f, z));  // the handle bar
+    }
     return out;
 }
 
-MeshData gun_mantlet(float width, float height, float length) {
+MeshData gun_mantlet(float width, float height, float length, bool rounded) {
     require_positive("gun_mantlet", "width", width);
     require_positive("gun_mantlet", "height", height);
     require_positive("gun_mantlet", "length", length);
-    return box(Vector3(width, height, length));
+    if (!rounded) return box(Vector3(width, height, length));
+    MeshData out = box(Vector3(width, height, length * 0.5f));
+    MeshData out2;
+    append_mesh(out2, out, Vector3(0, 0, -length * 0.25f));
+    // A drum lying across the gun, its axis along x, bulging forward.
+    const MeshData drum = cylinder(height / 2, width, 24);
+    append_mesh(out2, drum, Vector3(0, 0, 0), platform::Quaternion::Euler(0, 0, 90));
+    return out2;
 }
 
 MeshData gun_barrel(const GunBarrelShape& s) {
@@ -72,13 +98,18 @@ const bool registered = [] {
         s.frontAngle = platform::ParamFloat(j, "turret_body", "front_angle", s.frontAngle);
         s.sideAngle = platform::ParamFloat(j, "turret_body", "side_angle", s.sideAngle);
         s.rearAngle = platform::ParamFloat(j, "turret_body", "rear_angle", s.rearAngle);
-        return toMesh(turret_body(s), j, "turret_body");
+        TurretRoof roof;
+        roof.cupolaRadius = platform::ParamFloat(j, "turret_body", "cupola_radius", roof.cupolaRadius);
+        roof.cupolaHeight = platform::ParamFloat(j, "turret_body", "cupola_height", roof.cupolaHeight);
+        roof.hatchRadius = platform::ParamFloat(j, "turret_body", "hatch_radius", roof.hatchRadius);
+        return toMesh(turret_body(s, roof), j, "turret_body");
     });
     platform::AssetGenerators::AddMesh("gun_mantlet", [](const nlohmann::json& j) {
         float w = platform::ParamFloat(j, "gun_mantlet", "width", 0.8f);
         float h = platform::ParamFloat(j, "gun_mantlet", "height", 0.6f);
         float l = platform::ParamFloat(j, "gun_mantlet", "length", 0.5f);
-        return toMesh(gun_mantlet(w, h, l), j, "gun_mantlet");
+        const bool rounded = platform::ParamInt(j, "gun_mantlet", "rounded", 0) != 0;
+        return toMesh(gun_mantlet(w, h, l, rounded), j, "gun_mantlet");
     });
     platform::AssetGenerators::AddMesh("gun_barrel", [](const nlohmann::json& j) {
         GunBarrelShape s;

@@ -10,11 +10,18 @@
 
 namespace authoring {
 
+/// What stands on a turret roof.
+struct TurretRoof {
+    float cupolaRadius = 0.0f;  ///< commander's cupola, metres (0: none); on the left of the rear half
+    float cupolaHeight = 0.25f; ///< metres above the roof
+    float hatchRadius = 0.0f;   ///< loader's hatch, metres (0: none); on the right of the rear half
+};
 /// Turret body standing on its pivot (the turret ring): base at y = 0, centred in x and z.
-MeshData turret_body(const BevelledTurretShape& shape);
+MeshData turret_body(const BevelledTurretShape& shape, const TurretRoof& roof = {});
 
-/// Gun mantlet: a box of width (x) × height (y) × length (z) centred on the elevation pivot.
-MeshData gun_mantlet(float width, float height, float length);
+/// Gun mantlet: a box of width (x) × height (y) × length (z) centred on the elevation pivot; `rounded`
+/// faces it with a smooth half drum across its width instead of a flat plate.
+MeshData gun_mantlet(float width, float height, float length, bool rounded = false);
 
 struct GunBarrelShape {
     float length = 4.5f;         ///< pivot to muzzle along +z, metres

@@ -17,6 +17,9 @@ const platform::Register<Create_Hull_CS> reg("Create_Hull_CS", [](platform::Type
     t.field("Rear_Angle", &Create_Hull_CS::Rear_Angle);
     t.field("Center", &Create_Hull_CS::Center);
     t.field("Body_Color", &Create_Hull_CS::Body_Color);
+    t.field("Fender_Width", &Create_Hull_CS::Fender_Width);
+    t.field("Skirt_Height", &Create_Hull_CS::Skirt_Height);
+    t.field("Rear_Deck", &Create_Hull_CS::Rear_Deck);
 });
 }  // namespace
 

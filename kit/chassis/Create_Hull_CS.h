@@ -17,6 +17,9 @@ public:
     float Rear_Angle = 10.0f;            ///< degrees, rear plate lean from vertical
     platform::Vector3 Center{0.0f, 0.5f, 0.0f};          ///< m, centre of the hull box in the hull's frame
     platform::Color Body_Color{0.36f, 0.40f, 0.26f, 1.0f};  ///< colour of the hull
+    float Fender_Width = 0.0f;           ///< m the track guards reach out from each side over the tracks (0: none)
+    float Skirt_Height = 0.0f;           ///< m the side skirts hang from the guards' outer edge (0: none)
+    bool Rear_Deck = false;              ///< engine deck with grille slats on the rear of the roof
 };
 
 }  // namespace Varnak::Ostrak

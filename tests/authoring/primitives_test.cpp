@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "authoring/geometry/primitives.h"
+#include "authoring/turret/turret_shapes.h"
 #include "rejections.h"
 
 namespace {
@@ -226,6 +227,39 @@ TEST(Primitives, check_mesh_names_the_fault) {
     EXPECT_NE(authoring::check_mesh(m).find("non-finite"), std::string::npos);
     EXPECT_EQ(authoring::check_mesh(MeshData{}), "");
     EXPECT_EQ(MeshData{}.bounds().extents, Vector3::zero());
+}
+
+TEST(Primitives, hull_fittings_hang_outside_the_armour_box_over_the_tracks) {
+    authoring::SlopedHullShape hull;
+    hull.length = 6;
+    hull.width = 1.9f;
+    hull.height = 1.2f;
+    EXPECT_TRUE(authoring::hull_fittings(hull, {}).vertices.empty());
+    const MeshData f = authoring::hull_fittings(hull, {0.6f, 0.45f, true});
+    ASSERT_EQ(authoring::check_mesh(f), "");
+    const platform::Bounds b = f.bounds();
+    // Guards and skirts reach 0.6 m out from each side; the deck stands on the roof.
+    EXPECT_NEAR(b.max().x, 0.95f + 0.6f, 1e-3f);
+    EXPECT_NEAR(b.min().x, -0.95f - 0.6f, 1e-3f);
+    EXPECT_GT(b.max().y, 0.6f);
+    EXPECT_LT(b.max().y, 0.6f + 0.15f);
+    EXPECT_LT(b.max().z, 3.0f);
+    EXPECT_THROW(authoring::hull_fittings(hull, {-1, 0, false}), std::invalid_argument);
+}
+
+TEST(Primitives, turret_roof_parts_and_a_rounded_mantlet_stand_where_they_belong) {
+    authoring::BevelledTurretShape t;
+    const float plain = authoring::turret_body(t).bounds().max().y;
+    const MeshData roofed = authoring::turret_body(t, {0.3f, 0.25f, 0.27f});
+    ASSERT_EQ(authoring::check_mesh(roofed), "");
+    EXPECT_NEAR(roofed.bounds().max().y, plain + 0.25f + 0.08f - 0.01f, 1e-3f);
+    // Both sit on the rear half of the roof, inside the turret's outline.
+    EXPECT_LT(roofed.bounds().max().x, t.width / 2 + 1e-4f);
+    EXPECT_THROW(authoring::turret_body(t, {5.0f, 0.25f, 0}), std::invalid_argument);
+    const MeshData drum = authoring::gun_mantlet(0.7f, 0.45f, 0.4f, true);
+    ASSERT_EQ(authoring::check_mesh(drum), "");
+    EXPECT_NEAR(drum.bounds().max().z, 0.45f / 2, 1e-3f);
+    EXPECT_NEAR(drum.bounds().max().x, 0.35f, 1e-3f);
 }
 
 }  // namespace
