@@ -205,6 +205,9 @@ const bool registered = [] {
                                              paramColor(j, "grid", "line", {0.25f, 0.25f, 0.25f, 1}));
         return withSampling(TextureFromImage(img, ""), j, "grid");
     });
+    AssetGenerators::AddTexture("palette", [](const nlohmann::json& j) {
+        return withSampling(TextureFromImage(authoring::textures::palette(), ""), j, "palette");
+    });
     AssetGenerators::AddTexture("ground_detail", [](const nlohmann::json& j) {
         auto img = authoring::textures::ground_detail(ParamInt(j, "ground_detail", "size", 256),
                                                       static_cast<uint64_t>(std::max(0, ParamInt(j, "ground_detail", "seed", 1))));

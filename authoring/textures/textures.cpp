@@ -195,4 +195,16 @@ Image ground_detail(int size, uint64_t seed) {
     return image;
 }
 
+Image palette() {
+    static const Color kCells[16] = {
+        {0.80f, 0.76f, 0.66f, 1}, {0.70f, 0.66f, 0.57f, 1}, {0.55f, 0.25f, 0.18f, 1}, {0.36f, 0.31f, 0.29f, 1},  // plaster x2, tiles x2
+        {0.11f, 0.13f, 0.16f, 1}, {0.50f, 0.38f, 0.24f, 1}, {0.30f, 0.22f, 0.14f, 1}, {0.55f, 0.53f, 0.49f, 1},  // glass, wood x2, stone
+        {0.38f, 0.36f, 0.33f, 1}, {0.23f, 0.33f, 0.13f, 1}, {0.30f, 0.38f, 0.15f, 1}, {0.28f, 0.22f, 0.16f, 1},  // dark stone, leaves x2, bark
+        {0.16f, 0.26f, 0.14f, 1}, {0.40f, 0.26f, 0.17f, 1}, {0.5f, 0.5f, 0.5f, 1},    {0.5f, 0.5f, 0.5f, 1}};    // needles, rust, spare
+    Image image = Image::filled(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) image.set(x, y, kCells[(y / 8) * 4 + x / 8]);
+    return image;
+}
+
 }  // namespace authoring::textures

@@ -62,4 +62,8 @@ Image ground_colors(const platform::HeightField& field, const GroundPaint& paint
 /// tiling, it gives the ground texture up close and shows its motion at speed.
 Image ground_detail(int size, uint64_t seed = 1);
 
+/// The colours of the scenery palette, one 8 × 8-pixel cell each, four cells to a row, in the order of
+/// authoring::Paint (cell centres read exactly through bilinear filtering and every mip level down to 4 × 4).
+Image palette();
+
 }  // namespace authoring::textures

@@ -129,8 +129,8 @@ Vector3 Terrain::SampleNormal(const Vector3& world) const {
     return (t.rotation() * heightField->normal(local.x, local.z)).normalized();
 }
 
-Terrain* Terrain::Under(const Vector3& world) {
-    Scene* s = Scene::active();
+Terrain* Terrain::Under(const Vector3& world, Scene* scene) {
+    Scene* s = scene ? scene : Scene::active();
     if (!s) return nullptr;
     for (Terrain* t : s->FindObjectsOfType<Terrain>()) {
         if (!t->heightField) continue;

@@ -14,6 +14,7 @@
 namespace platform {
 
 class MeshFilter;
+class Scene;
 class TerrainCollider;
 
 /// Heights on a regular grid in the XZ plane; grid point (x, z) lies at (x·cellSize, height, z·cellSize)
@@ -60,8 +61,8 @@ public:
     float SampleHeight(const Vector3& world) const;
     /// World up-normal of the ground under a world point.
     Vector3 SampleNormal(const Vector3& world) const;
-    /// The first active terrain of the running scene whose field lies under the point, or null.
-    static Terrain* Under(const Vector3& world);
+    /// The first active terrain of `scene` (null: the running one) whose field lies under the point, or null.
+    static Terrain* Under(const Vector3& world, Scene* scene = nullptr);
 
     /// Detail level each chunk draws, 0 the finest (for tests and the frame-time overlay).
     const std::vector<int>& chunkLevels() const { return levels_; }

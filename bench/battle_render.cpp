@@ -1,0 +1,101 @@
+// Rendering a battle offscreen at 1280×720: the Range as it was before the terrain (a flat ground box,
+// hard shadows, no anti-aliasing) against the Range on its terrain with the village and ten tanks
+// (soft shadows, FXAA), in one run so their ratio holds on any machine. Run on two cores of
+// software GL as the budget is stated: taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/bench_battle_render
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/support/alloc_counter.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/data/loader.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/light.h"
+#include "platform/render/render_module.h"
+#include "platform/render/renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace platform;
+
+namespace {
+
+// The flat ground the Range had before it stood on terrain.
+constexpr const char* kFlatGround = R"({"objects": [{"name": "Flat_Ground", "position": [0, -0.5, 300], "components": [
+    {"type": "BoxCollider", "size": [400, 1, 1400]},
+    {"type": "MeshFilter", "mesh": {"shape": "box", "size": [400, 1, 1400]}},
+    {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.36, 0.42, 0.28]}]}]}]})";
+
+void RangeFrames(benchmark::State& state, bool battle) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    GlWindow::Options wo;
+    wo.width = 1280;
+    wo.height = 720;
+    wo.visible = false;
+    wo.vsync = false;
+    auto window = GlWindow::Open(wo, error);
+    if (!window) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    EngineOptions eo;
+    eo.width = 1280;
+    eo.height = 720;
+    eo.mute = true;
+    Engine engine(eo);
+    RenderModule* render = RenderModule::Of(engine);
+    if (!render->UseGl(1280, 720, &error) || !SceneManager::LoadNow("Range")) {
+        state.SkipWithError(("the Range cannot be drawn: " + error).c_str());
+        return;
+    }
+    engine.Frame(1.0f / 60.0f);  // the scene switch happens at the frame's end
+    Scene& scene = engine.scene();
+    if (!battle) {
+        for (const char* name : {"Ground", "Village"})
+            if (GameObject* go = scene.Find(name)) DestroyImmediate(go);
+        LoadSceneText(kFlatGround, "flat ground", scene);
+        for (Light* l : scene.FindObjectsOfType<Light>())
+            if (l->type == LightType::Directional) l->shadows = LightShadows::Hard;
+        render->setAntialiasing(false);
+    } else {
+        // Six more tanks in view beyond the player's, to ten.
+        GameObject* proto = LoadTemplate("templates/tanks/medium");
+        for (int i = 0; proto && i < 6; ++i)
+            Instantiate(*proto, {-24.0f + 9.0f * static_cast<float>(i), 0.0f, 40.0f + 12.0f * static_cast<float>(i % 3)},
+                        Quaternion::Euler(0, 20.0f * static_cast<float>(i), 0));
+    }
+    for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);
+    render->Finish();
+    bench::AllocationScope allocs;
+    auto wall0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        render->Finish();
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = n / wall;
+    state.counters["ms/frame"] = 1000 * wall / n;
+    state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
+    state.counters["draw calls"] = render->stats().drawCalls;
+    state.counters["triangles"] = render->stats().triangles;
+    state.counters["renderers seen"] = render->stats().visibleRenderers;
+    render->UseNull();
+}
+
+void RangeBefore(benchmark::State& state) { RangeFrames(state, false); }
+void RangeBattle(benchmark::State& state) { RangeFrames(state, true); }
+BENCHMARK(RangeBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(RangeBattle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
