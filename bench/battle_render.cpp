@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/alloc_counter.h"
+#include "support/alloc_counter.h"
+#include "platform/core/clone.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

@@ -132,7 +132,8 @@ void WorldProps::Awake() {
     for (const Piece& p : pieces) {
         const platform::Mesh& m = *p.kind->mesh;
         const Quaternion q = Quaternion::Euler(0, p.yaw, 0);
-        Batch& b = batches[{static_cast<int>(std::floor(p.at.x / cell)), static_cast<int>(std::floor(p.at.z / cell))}];
+        // Squares centred on the object's origin, so a village laid out around it is one batch.
+        Batch& b = batches[{static_cast<int>(std::floor(p.at.x / cell + 0.5f)), static_cast<int>(std::floor(p.at.z / cell + 0.5f))}];
         const auto base = static_cast<uint32_t>(b.v.size());
         for (size_t i = 0; i < m.vertices().size(); ++i) {
             b.v.push_back(p.at + q * (m.vertices()[i] * p.scale));
