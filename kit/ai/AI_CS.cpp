@@ -334,22 +334,28 @@ void AI_CS::WayPoint_Mode() {
     }
 }
 
+// A path is planned at once when there is none, then renewed every `period` seconds toward a
+// goal that moves.
+void AI_CS::Replan_Toward(const Vector3& goal, float period) {
+    if (Agent_Corner_Count() == 0) {
+        Reset_Agent_Path();
+        Set_Agent_Destination(goal);
+        return;
+    }
+    updateDestinationCount += Time::deltaTime();
+    if (updateDestinationCount > period) {
+        Set_Agent_Destination(goal);
+        updateDestinationCount = 0;
+    }
+}
+
 void AI_CS::Follow_Mode() {
     Transform* body = followBodyTransform.get();
     if (!body) {
         Get_Follow_Transform();
         return;
     }
-    if (Agent_Corner_Count() == 0) {
-        Reset_Agent_Path();
-        Set_Agent_Destination(body->position());
-    } else {
-        updateDestinationCount += Time::deltaTime();
-        if (updateDestinationCount > updateDestinationPeriod) {
-            Set_Agent_Destination(body->position());
-            updateDestinationCount = 0;
-        }
-    }
+    Replan_Toward(body->position(), updateDestinationPeriod);
     const float d = Vector3::Distance(transform().position(), body->position());
     bool hold = false;
     if (!isStaying) {
@@ -380,16 +386,7 @@ void AI_CS::Follow_Mode() {
 void AI_CS::Chase_Mode() {
     Transform* target = Target_Transform.get();
     if (!target) return;
-    if (Agent_Corner_Count() == 0) {
-        Reset_Agent_Path();
-        Set_Agent_Destination(target->position());
-    } else {
-        updateDestinationCount += Time::deltaTime();
-        if (updateDestinationCount > kChaseReplanPeriod) {
-            Set_Agent_Destination(target->position());
-            updateDestinationCount = 0;
-        }
-    }
+    Replan_Toward(target->position(), kChaseReplanPeriod);
     if (!Detect_Flag) {
         OpenFire_Flag = false;
         GunsCanAim = false;

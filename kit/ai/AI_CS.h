@@ -133,6 +133,7 @@ private:
     void Set_Driving_Target_Angle_And_Distance();
     void WayPoint_Mode();
     void Follow_Mode();
+    void Replan_Toward(const platform::Vector3& goal, float period);
     void Chase_Mode();
     void Breakthrough_Mode();
     bool Set_Can_Aim();
