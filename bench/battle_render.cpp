@@ -12,6 +12,7 @@
 #include "support/alloc_counter.h"
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
+#include "support/offscreen_gl.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
@@ -35,23 +36,10 @@ constexpr const char* kFlatGround = R"({"objects": [{"name": "Flat_Ground", "pos
     {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.36, 0.42, 0.28]}]}]}]})";
 
 void RangeFrames(benchmark::State& state, bool battle) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = bench::OpenOffscreenWindow(state);
+    if (!window) return;
     std::string error;
-    GlWindow::Options wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.visible = false;
-    wo.vsync = false;
-    auto window = GlWindow::Open(wo, error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    EngineOptions eo;
-    eo.width = 1280;
-    eo.height = 720;
-    eo.mute = true;
-    Engine engine(eo);
+    Engine engine(bench::OffscreenEngineOptions());
     RenderModule* render = RenderModule::Of(engine);
     if (!render->UseGl(1280, 720, &error) || !SceneManager::LoadNow("Range")) {
         state.SkipWithError(("the Range cannot be drawn: " + error).c_str());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/core/engine.h"
+#include "support/offscreen_gl.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_window.h"
@@ -124,23 +125,10 @@ bool LoadSandbox(Scene& scene) {
 
 void SandboxOffscreen(benchmark::State& state) {
     StandInGenerators();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = bench::OpenOffscreenWindow(state);
+    if (!window) return;
     std::string error;
-    GlWindow::Options wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.visible = false;
-    wo.vsync = false;
-    auto window = GlWindow::Open(wo, error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    EngineOptions eo;
-    eo.width = 1280;
-    eo.height = 720;
-    eo.mute = true;
-    Engine engine(eo);
+    Engine engine(bench::OffscreenEngineOptions());
     RenderModule* render = RenderModule::Of(engine);
     if (!render->UseGl(1280, 720, &error) || !LoadSandbox(engine.scene())) {
         state.SkipWithError(("Sandbox cannot be drawn: " + error).c_str());
