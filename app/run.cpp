@@ -48,8 +48,7 @@ public:
     void Flush() { out_.flush(); }
 
 private:
-    void Write(nlohmann::json& frame) {
-        platform::Trace::MarkNonFinite(frame);
+    void Write(const nlohmann::json& frame) {
         out_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
 

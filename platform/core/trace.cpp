@@ -11,6 +11,7 @@ struct TraceState {
     bool enabled = false;
     nlohmann::json events = nlohmann::json::array();
     std::vector<std::pair<std::string, Trace::Reporter>> reporters;
+    long nonFinite = 0;
 };
 TraceState& state() {
     static TraceState s;
@@ -37,23 +38,29 @@ void Trace::Collect(nlohmann::json& frame) {
     for (auto& [name, r] : s.reporters) r(frame);
     frame["events"] = std::move(s.events);
     s.events = nlohmann::json::array();
+    s.nonFinite += MarkNonFinite(frame);
 }
+
+long Trace::NonFiniteCount() { return state().nonFinite; }
 
 void Trace::DiscardEvents() { state().events = nlohmann::json::array(); }
 
-void Trace::MarkNonFinite(nlohmann::json& frame) {
+int Trace::MarkNonFinite(nlohmann::json& frame) {
+    int marked = 0;
     std::vector<nlohmann::json*> todo{&frame};
     while (!todo.empty()) {
         nlohmann::json* v = todo.back();
         todo.pop_back();
         if (v->is_number_float()) {
             const double d = v->get<double>();
-            if (std::isnan(d)) *v = "NaN";
-            else if (std::isinf(d)) *v = d > 0 ? "Infinity" : "-Infinity";
+            if (std::isfinite(d)) continue;
+            *v = std::isnan(d) ? "NaN" : d > 0 ? "Infinity" : "-Infinity";
+            ++marked;
         } else if (v->is_structured()) {
             for (auto& child : *v) todo.push_back(&child);
         }
     }
+    return marked;
 }
 
 }  // namespace platform

@@ -16,13 +16,16 @@ public:
     /// A reporter fills its part of each written frame (e.g. frame["tanks"] = [...]).
     using Reporter = std::function<void(nlohmann::json& frame)>;
     static void AddReporter(std::string name, Reporter reporter);
-    /// Fills a frame object with every reporter's section and moves the pending events into it.
+    /// Fills a frame object with every reporter's section and moves the pending events into it;
+    /// non-finite numbers in it are marked (MarkNonFinite) and counted.
     static void Collect(nlohmann::json& frame);
+    /// Non-finite numbers met by Collect since the process started: anything above 0 is a fault.
+    static long NonFiniteCount();
     /// Drops pending events (frames that are not written keep only the latest ones).
     static void DiscardEvents();
     /// Replaces NaN and infinities by the strings "NaN", "Infinity", "-Infinity": JSON would write
-    /// them as null, and a trace must show where they came up.
-    static void MarkNonFinite(nlohmann::json& frame);
+    /// them as null, and a trace must show where they came up. Returns how many it replaced.
+    static int MarkNonFinite(nlohmann::json& frame);
 };
 
 }  // namespace platform

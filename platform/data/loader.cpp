@@ -13,6 +13,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_read.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -400,60 +401,12 @@ private:
     int depth_ = 0;
 };
 
-// Walks the text for the parser and publishes how far it got every 64 KiB.
-class CountingIterator {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-    CountingIterator() = default;
-    CountingIterator(const char* p, const char* base, std::atomic<size_t>* consumed)
-        : p_(p), base_(base), consumed_(consumed) {}
-    reference operator*() const { return *p_; }
-    CountingIterator& operator++() {
-        ++p_;
-        if (consumed_ && ((p_ - base_) & 0xFFFF) == 0) consumed_->store(static_cast<size_t>(p_ - base_));
-        return *this;
-    }
-    CountingIterator operator++(int) { CountingIterator c = *this; ++*this; return c; }
-    bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
-    bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
-
-private:
-    const char* p_ = nullptr;
-    const char* base_ = nullptr;
-    std::atomic<size_t>* consumed_ = nullptr;
-};
-
 bool parse(std::string_view text, const std::string& label, json& doc, std::vector<LoadError>& errors,
            std::atomic<size_t>* consumed = nullptr) {
-    try {
-        if (consumed) {
-            const char* b = text.data();
-            doc = json::parse(CountingIterator(b, b, consumed), CountingIterator(b + text.size(), b, consumed));
-            consumed->store(text.size());
-        } else {
-            doc = json::parse(text.begin(), text.end());
-        }
-        return true;
-    } catch (const json::parse_error& e) {
-        // Report a line and column rather than a byte offset.
-        size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        int line = 1, col = 1;
-        for (size_t i = 0; i < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; } else ++col;
-        }
-        std::string what = e.what();
-        auto pos = what.find("syntax error");
-        errors.push_back({label, "", "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
-                                         (pos != std::string::npos ? what.substr(pos) : what)});
-        return false;
-    } catch (const json::exception& e) {  // e.g. a number too large for a double
-        errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
-        return false;
-    }
+    std::string error = ParseJsonText(text, doc, consumed);
+    if (error.empty()) return true;
+    errors.push_back({label, "", error});
+    return false;
 }
 
 void report(const std::vector<LoadError>& errors, size_t from) {

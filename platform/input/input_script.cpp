@@ -1,6 +1,7 @@
 #include "platform/input/input_script.h"
 
 #include "platform/core/file_read.h"
+#include "platform/core/json_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,29 @@ TouchPhase readPhase(const json& j, const std::string& path) {
     fail(path, expected);
 }
 
+template <class Binding>
+std::string knownNames(const std::vector<Binding>& bound) {
+    std::string list;
+    for (const Binding& b : bound) list += (list.empty() ? "\"" : ", \"") + b.name + "\"";
+    return list;
+}
+
+template <class Binding>
+bool isBound(const std::vector<Binding>& bound, std::string_view name) {
+    return std::any_of(bound.begin(), bound.end(), [&](const Binding& b) { return b.name == name; });
+}
+
 const char* const kActions =
     "one of \"axis\", \"key_down\", \"key_up\", \"button_down\", \"button_up\", \"pointer\", "
     "\"mouse_down\", \"mouse_up\", \"scroll\", \"touch\", \"click\"";
 
-void readEvent(const json& e, const std::string& where, std::vector<InputScriptEvent>& out) {
+bool isAction(const std::string& key) {
+    static const char* const actions[] = {"axis",     "key_down", "key_up", "button_down", "button_up", "pointer",
+                                          "mouse_down", "mouse_up", "scroll", "touch",       "click"};
+    return std::any_of(std::begin(actions), std::end(actions), [&](const char* a) { return key == a; });
+}
+
+void readEvent(const json& e, const std::string& where, const InputBindings& names, std::vector<InputScriptEvent>& out) {
     if (!e.is_object()) fail(where, "an object {\"t\": seconds, <action>: ...}");
     auto tIt = e.find("t");
     if (tIt == e.end()) fail(where + ".t", "a number of seconds >= 0");
@@ -94,6 +113,7 @@ void readEvent(const json& e, const std::string& where, std::vector<InputScriptE
     std::string key;
     for (auto it = e.begin(); it != e.end(); ++it) {
         if (it.key() == "t") continue;
+        if (!isAction(it.key())) fail(where + "." + it.key(), std::string("an action: ") + kActions);
         if (action) fail(where + "." + it.key(), std::string("no second action in one event; it already has \"") + key + "\"");
         action = &it.value();
         key = it.key();
@@ -107,7 +127,7 @@ void readEvent(const json& e, const std::string& where, std::vector<InputScriptE
     if (key == "axis") {
         if (!action->is_object() || action->empty()) fail(path, "an object of axis names to values, like {\"Vertical\": 1}");
         for (auto it = action->begin(); it != action->end(); ++it) {
-            if (it.key().empty()) fail(path, "a non-empty axis name");
+            if (!isBound(names.axes, it.key())) fail(path + "." + it.key(), "an axis name: one of " + knownNames(names.axes));
             InputScriptEvent a = ev;
             a.kind = K::Axis;
             a.name = it.key();
@@ -122,6 +142,7 @@ void readEvent(const json& e, const std::string& where, std::vector<InputScriptE
     } else if (key == "button_down" || key == "button_up") {
         ev.kind = key == "button_down" ? K::ButtonDown : K::ButtonUp;
         ev.name = readName(*action, path, "a button name such as \"Fire1\"");
+        if (!isBound(names.buttons, ev.name)) fail(path, "a button name: one of " + knownNames(names.buttons));
     } else if (key == "pointer") {
         ev.kind = K::Pointer;
         ev.position = readPosition(*action, path);
@@ -159,22 +180,16 @@ InputScriptPlayer::Locator& locatorSlot() {
     return l;
 }
 
-std::string shortParseMessage(const char* what) {
-    std::string m = what;
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2: ..."
-    if (auto p = m.find("parse error at "); p != std::string::npos) m = m.substr(p + 15);
-    return m;
-}
 
 }  // namespace
 
-std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view file, std::string& error) {
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view file, std::string& error,
+                                            const InputBindings* names) {
     const std::string name(file);
+    const InputBindings& bound = names ? *names : InputState::Get().bindings();
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = "input script '" + name + "': not valid JSON: " + shortParseMessage(e.what());
+    if (std::string why = ParseJsonText(text, root); !why.empty()) {
+        error = "input script '" + name + "': not valid JSON: " + why;
         return std::nullopt;
     }
     InputScript script;
@@ -186,7 +201,7 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
         auto events = root.find("events");
         if (events == root.end() || !events->is_array()) fail("$.events", "an array of events");
         for (size_t i = 0; i < events->size(); ++i)
-            readEvent((*events)[i], "$.events[" + std::to_string(i) + "]", script.events);
+            readEvent((*events)[i], "$.events[" + std::to_string(i) + "]", bound, script.events);
     } catch (const ScriptError& e) {
         error = "input script '" + name + "': " + e.path + ": expected " + e.expected;
         return std::nullopt;

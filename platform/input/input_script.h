@@ -40,8 +40,10 @@ struct InputScript {
 };
 
 /// Reads a script. On bad input returns nothing and sets `error` to one line naming the file,
-/// the JSON path and what was expected.
-std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view file, std::string& error);
+/// the JSON path and what was expected. Axis and button names must be ones `names` binds (the
+/// input layer's current bindings when not given): a misspelt name would do nothing, silently.
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view file, std::string& error,
+                                            const InputBindings* names = nullptr);
 /// Reads a script from a file; a missing or unreadable file is an error too.
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error);
 

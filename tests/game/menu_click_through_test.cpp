@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/store/temp_folder.h"
+#include "support/trace_file.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct GameRun {
     std::vector<std::string> scenes;
     std::vector<std::pair<std::string, int>> storeWrites;
     std::vector<std::string> tanks;  ///< the last frame's
+    long nonFinite = 0;
     int exitCode = -1;
 };
 
@@ -29,11 +31,9 @@ GameRun play(const std::filesystem::path& dataDir, double seconds, const std::st
     command += " > '" + (dataDir / "out.txt").string() + "' 2>&1";
     GameRun run;
     run.exitCode = std::system(command.c_str());
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto frame = nlohmann::json::parse(line, nullptr, false);
-        if (frame.is_discarded()) continue;
+    const ostrak_test::TraceFile read = ostrak_test::ReadTraceFile(trace);
+    run.nonFinite = read.nonFinite;
+    for (const nlohmann::json& frame : read.frames) {
         for (const auto& e : frame.value("events", nlohmann::json::array())) {
             if (e.value("kind", "") == "scene") run.scenes.push_back(e.value("name", ""));
             if (e.value("kind", "") == "store") run.storeWrites.emplace_back(e.value("key", ""), e.value("value", 0));
@@ -59,6 +59,7 @@ TEST(MenuClickThrough, clicks_lead_from_the_title_to_the_first_mission_with_the_
     ostrak_test::TempFolder data("ostrak-click");
     const GameRun first = play(data.path(), 16, "assets/input/menu_to_mission.json");
     ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.nonFinite, 0);
     ASSERT_EQ(first.scenes, (std::vector<std::string>{"Startup", "DorMainMenu", "DorGamePlay"}));
     EXPECT_EQ(lastWrite(first, "EarnCoins"), 200) << "1000 granted, 800 paid";
     EXPECT_EQ(lastWrite(first, "Player2"), 1);
@@ -69,6 +70,7 @@ TEST(MenuClickThrough, clicks_lead_from_the_title_to_the_first_mission_with_the_
 
     const GameRun second = play(data.path(), 3);
     ASSERT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.nonFinite, 0);
     EXPECT_EQ(second.scenes, (std::vector<std::string>{"Startup", "DorMainMenu"}));
     EXPECT_EQ(lastWrite(second, "EarnCoins"), -12345) << "no second grant";
     EXPECT_EQ(lastWrite(second, "first"), -12345);

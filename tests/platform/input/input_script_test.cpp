@@ -30,7 +30,14 @@ TEST(InputScript, each_refusal_names_the_file_and_the_json_path) {
         {R"({"events": [{"t": 1, "touch": {"id": 0, "phase": "began"}}]})", "$.events[0].touch.pos: expected an array"},
         {R"({"events": [{"t": 1, "touch": {"id": 0, "phase": "tap", "pos": [0, 0]}}]})", "$.events[0].touch.phase: expected a phase"},
         {R"({"events": [{"t": 1, "click": ""}]})", "$.events[0].click: expected a UI object path"},
+        {R"({"events": [{"t": 1, "key_down": "W", "hold": 2}]})", "$.events[0].hold: expected an action"},
+        {R"({"events": [{"t": 1, "axis": {"Vertcal": 1}}]})",
+         "$.events[0].axis.Vertcal: expected an axis name: one of \"Horizontal\", \"Vertical\""},
+        {R"({"events": [{"t": 1, "button_down": "Fire9"}]})",
+         "$.events[0].button_down: expected a button name: one of \"Fire1\""},
         {R"({"events": [)", "not valid JSON: line 1, column 13"},
+        {"{\"events\": [{\"t\": 1,\n \"t\": 2, \"key_down\": \"W\"}]}",
+         "not valid JSON: line 2, column 2: the key \"t\" is given twice in one object"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -39,6 +46,8 @@ TEST(InputScript, each_refusal_names_the_file_and_the_json_path) {
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
     std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("\0{\"events\": []}", 15), "run.json", error));
+    EXPECT_NE(error.find("line 1, column 1: a NUL byte"), std::string::npos) << error;
     EXPECT_FALSE(LoadInputScript("/nonexistent/run.json", error));
     EXPECT_NE(error.find("'/nonexistent/run.json': cannot be read"), std::string::npos) << error;
 }
