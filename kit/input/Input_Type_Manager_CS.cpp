@@ -32,6 +32,10 @@ int Input_Type_Manager_CS::Scene_Input_Type() {
 void Input_Type_Manager_CS::Apply_Command_Line_Override() {
     if (overrideChecked) return;
     overrideChecked = true;
+    if (carried && Input_Types::Is_Player_Scheme(carried->Input_Type)) {
+        Input_Type = carried->Input_Type;
+        Use_Auto_Lead = carried->Use_Auto_Lead;
+    }
     const platform::Engine* engine = platform::Engine::current();
     const int forced = engine ? engine->options().inputTypeOverride : -1;
     if (forced < 0) return;
