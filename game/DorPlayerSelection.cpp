@@ -5,6 +5,8 @@
 
 #include "game/CustomAnalytics.h"
 #include "game/Progress_Keys.h"
+#include "kit/battle/Tank_Spec_CS.h"
+#include "kit/battle/Tank_Table.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
@@ -59,6 +61,21 @@ int DorPlayerSelection::Count() const {
     return static_cast<int>(std::min({PlayerList.size(), PlayersPrice.size(), Specifications.size()}));
 }
 
+std::vector<int> DorPlayerSelection::Table_Prices(const std::vector<platform::Ref<platform::GameObject>>& tanks) {
+    std::vector<int> prices;
+    for (const auto& tank : tanks) {
+        const Tank_Spec_CS* spec = tank ? tank->GetComponent<Tank_Spec_CS>() : nullptr;
+        const Tank_Figures* row = spec ? Tank_Table::Get().Find(spec->Tank) : nullptr;
+        if (!row) {
+            platform::Log::Error("the garage's tank " + std::to_string(prices.size()) +
+                                 " names no row of the tank table, so it has no price; the list ends before it");
+            break;
+        }
+        prices.push_back(row->Price);
+    }
+    return prices;
+}
+
 int DorPlayerSelection::price(int n) const { return std::max(0, PlayersPrice[static_cast<size_t>(n)]); }
 
 bool DorPlayerSelection::Locked(int n) {
@@ -78,6 +95,7 @@ void DorPlayerSelection::show(int n) {
 
 void DorPlayerSelection::Awake() {
     _instance = this;
+    if (PlayersPrice.empty()) PlayersPrice = Table_Prices(PlayerList);
     if (PlayerList.size() != PlayersPrice.size() || PlayerList.size() != Specifications.size())
         platform::Log::Error(gameObject().name() + ": DorPlayerSelection lists differ in length (" +
                              std::to_string(PlayerList.size()) + " tanks, " + std::to_string(PlayersPrice.size()) +

@@ -21,7 +21,7 @@ public:
     platform::Ref<platform::Button> leftButton;                    ///< previous
     platform::Ref<platform::Button> rightButton;                   ///< next
     std::vector<platform::Ref<platform::GameObject>> PlayerList;      ///< tank models; position = tank number
-    std::vector<int> PlayersPrice;                                    ///< coins per tank, same order
+    std::vector<int> PlayersPrice;                                    ///< coins per tank, same order; empty: the tank table's
     std::vector<platform::Ref<platform::GameObject>> Specifications;  ///< one card per tank, same order
     bool isLocked = false;                                         ///< the tank on show is locked (per frame)
 
@@ -56,6 +56,8 @@ public:
     static bool Locked(int n);
     /// Number of tanks: the shortest of the three lists, so no position reads past one of them.
     int Count() const;
+    /// The tank table's prices of the models, in order, up to the first model that names no row.
+    static std::vector<int> Table_Prices(const std::vector<platform::Ref<platform::GameObject>>& tanks);
 
 private:
     static inline platform::Ref<DorPlayerSelection> _instance;

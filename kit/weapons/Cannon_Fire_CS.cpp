@@ -69,7 +69,7 @@ platform::Routine Cannon_Fire_CS::Reload() {
     Is_Loaded = false;
     Loading_Count = 0.0f;
     while (Loading_Count < Reload_Time) {
-        Loading_Count += platform::Time::deltaTime() * 3.0f;
+        Loading_Count += platform::Time::deltaTime() * Loading_Speed;
         co_await platform::NextFrame{};
     }
     Is_Loaded = true;

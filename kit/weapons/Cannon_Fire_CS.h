@@ -16,7 +16,9 @@ class Cannon_Fire_Input_00_Base_CS;
 
 class Cannon_Fire_CS : public platform::Component {
 public:
-    float Reload_Time = 2.0f;     ///< target of the reload counter, which runs at 3 × game time (s / 3)
+    static constexpr float Loading_Speed = 3.0f;  ///< the reload counter runs this many times game time
+
+    float Reload_Time = 2.0f;     ///< target of the reload counter (a reload takes Reload_Time / Loading_Speed s)
     float Recoil_Force = 5000.0f; ///< impulse on the hull per shot, N·s
     int Input_Type = 0;           ///< input scheme, set by "Get_Input_Type" (Input_Types::AI for computer-driven tanks)
     float Loading_Count = 0.0f;   ///< reload progress, 0..Reload_Time
