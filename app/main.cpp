@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "app/simulate.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
@@ -64,6 +65,22 @@ int main(int argc, char** argv) {
     cli.add_option("--at", o.screenshotAt, "Seconds into the run for --screenshot")
         ->check(seconds(0, 1e9, "a number of seconds, 0 or more"));
     cli.add_option("--seed", o.seed, "Seed of the random generator");
+    cli.add_flag("--autopilot", o.autopilot, "The AI drives your tank too");
+    cli.add_option("--battle-report", o.battleReport, "Write the battle's statistics (winner, shots, hits...) as JSON to FILE");
+
+    app::SimulateOptions so;
+    CLI::App* simulate = cli.add_subcommand("simulate", "Run a battle many times headless, every tank under AI, and report who wins");
+    simulate->add_option("--scene", so.scene, "Battle scene")->required();
+    simulate->add_option("--runs", so.runs, "Number of runs; run i uses seed K+i")->check(CLI::Range(1, 100000));
+    simulate->add_option("--seconds", so.seconds, "Longest battle in game seconds")
+        ->check(seconds(1, 86400, "a number of seconds from 1 to 86400"));
+    simulate->add_option("--seed", so.seed, "First seed K");
+    simulate->add_option("--report", so.reportFile, "Write the JSON report to FILE");
+    simulate->add_option("--jobs", so.jobs, "Runs at once (0: one per core)")->check(CLI::Range(0, 256));
+    simulate->add_option("--frame-dt", so.frameDt, "Frame time of the runs in seconds")
+        ->check(seconds(0.0001, 1.0, "a frame time from 0.0001 to 1 s"));
+    simulate->add_option("--data-dir", so.dataDir, "Progress every run starts from (default: a fresh player)")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,6 +90,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ostrak: %s (see --help)\n", e.what());
         return 2;
+    }
+    if (simulate->parsed()) {
+        if (platform::SceneManager::FileOf(so.scene).empty()) {
+            std::fprintf(stderr, "ostrak simulate: no scene '%s'; the scenes are: %s\n", so.scene.c_str(), joined(scenes).c_str());
+            return 2;
+        }
+        return app::Simulate(so);
     }
     if (!o.scene.empty() && platform::SceneManager::FileOf(o.scene).empty()) {
         std::fprintf(stderr, "ostrak: no scene '%s'; the scenes are: %s\n", o.scene.c_str(), joined(scenes).c_str());

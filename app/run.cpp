@@ -14,7 +14,9 @@
 #include "platform/store/data_folder.h"
 #include "platform/services/app.h"
 #include "platform/store/store.h"
+#include "app/simulate.h"
 #include "app/window.h"
+#include "kit/ai/AI_Stand_In.h"
 #include "platform/input/input_module.h"
 #include "platform/render/render_module.h"
 
@@ -104,6 +106,13 @@ int Run(const Options& o) {
         });
     }
 
+    Varnak::Ostrak::AI_Stand_In::Enable(o.autopilot);
+    std::unique_ptr<BattleWatch> battle;
+    if (!o.battleReport.empty()) {
+        battle = std::make_unique<BattleWatch>();
+        battle->setDropEvents(!trace);
+    }
+
     int code = 0;
     {
         platform::Engine engine(eo);
@@ -124,6 +133,7 @@ int Run(const Options& o) {
             }
             if (!o.inputScript.empty() && !platform::PlayInputScript(engine, o.inputScript)) code = 1;
             if (code == 0) {
+                if (battle) engine.AddObserver(battle.get());
                 if (trace) engine.AddObserver(trace.get());
                 if (o.headless) {
                     double t = 0;
@@ -144,6 +154,13 @@ int Run(const Options& o) {
                     code = RunWindowed(engine, w);
                 }
                 if (trace) engine.RemoveObserver(trace.get());
+                if (battle) {
+                    engine.RemoveObserver(battle.get());
+                    if (!battle->Write(o.battleReport, o.seed, engine.scene().name())) {
+                        std::fprintf(stderr, "ostrak: cannot write the battle report '%s'\n", o.battleReport.c_str());
+                        code = 1;
+                    }
+                }
                 // A script event that could not be carried out fails the run.
                 if (auto* input = engine.module<platform::InputModule>(); input && input->scriptFailures() > 0 && code == 0) {
                     std::fprintf(stderr, "ostrak: %d input script event(s) could not be carried out\n", input->scriptFailures());

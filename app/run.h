@@ -23,6 +23,8 @@ struct Options {
     std::string screenshotFile;
     double screenshotAt = 0;
     uint64_t seed = 0x5eed;
+    bool autopilot = false;       ///< the player's tank driven by the AI too
+    std::string battleReport;     ///< write the battle's statistics as JSON here at the end
 };
 
 /// Exit code: 0 done, 1 the scene or a data file failed, 2 bad arguments.

@@ -49,7 +49,8 @@ std::string text(float v) {
     return std::string(buf, r.ptr);
 }
 
-void traceHit(const Damage_Control_00_Base_CS& receiver, float damage, int shellType, bool destroyed) {
+void traceHit(const Damage_Control_00_Base_CS& receiver, float damage, int shellType, bool destroyed,
+              const std::string& shooter) {
     if (!platform::Trace::enabled()) return;
     platform::Transform& t = receiver.transform();
     platform::Trace::Event({{"kind", "hit"},
@@ -58,7 +59,8 @@ void traceHit(const Damage_Control_00_Base_CS& receiver, float damage, int shell
                             {"part", receiver.Part_Name()},
                             {"damage", damage},
                             {"shell", shellType},
-                            {"destroyed", destroyed}});
+                            {"destroyed", destroyed},
+                            {"by", shooter}});
 }
 
 /// Takes a component out of the world now and removes it at the end of the frame.
@@ -147,7 +149,7 @@ void Bullet_Control_CS::AP_Hit(platform::GameObject* hitObject, float speed, con
     }
 
     const bool destroyed = receiver->Get_Damage(damage, Type);
-    traceHit(*receiver, damage, Type, destroyed);
+    traceHit(*receiver, damage, Type, destroyed, Shooter);
     if (destroyed) {
         platform::Destroy(&gameObject());
     } else if (platform::GameObject* ricochet = Ricochet_Object.get()) {
@@ -202,7 +204,7 @@ void Bullet_Control_CS::Blast(platform::Collider& collider, const Vector3& cente
         const float damage = loss * Attack_Point;
         if (Debug_Flag) platform::Log::Line("HE Damage " + text(damage) + " on " + target.name());
         const bool destroyed = receiver->Get_Damage(damage, Type);
-        traceHit(*receiver, damage, Type, destroyed);
+        traceHit(*receiver, damage, Type, destroyed, Shooter);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A fired shell: flies nose first and turns its first collision into damage, by speed and
 // impact angle for armour-piercing shells, by distance and line of sight for high-explosive ones.
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -25,6 +27,7 @@ public:
     float Attack_Multiplier = 1.0f;   ///< damage scale of the firing gun
     bool Debug_Flag = false;          ///< log each damage
     bool isLiving = true;             ///< not collided yet
+    std::string Shooter;              ///< name of the tank that fired it, for the trace (set by the spawner)
 
     void Start() override;
     void Update() override;

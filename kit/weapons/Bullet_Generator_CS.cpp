@@ -81,6 +81,7 @@ platform::Routine Bullet_Generator_CS::Generate_Bullet() {
         control->Life_Time = Life_Time;
         control->Attack_Multiplier = Attack_Multiplier;
         control->Debug_Flag = Debug_Flag;
+        control->Shooter = muzzle.root().gameObject().name();
     }
     shell->setTag("Finish");
     shell->setLayer(Layer_Settings_CS::Bullet_Layer);

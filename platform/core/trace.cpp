@@ -12,6 +12,7 @@ struct TraceState {
     nlohmann::json events = nlohmann::json::array();
     std::vector<std::pair<std::string, Trace::Reporter>> reporters;
     long nonFinite = 0;
+    Trace::Listener listener;
 };
 TraceState& state() {
     static TraceState s;
@@ -23,8 +24,13 @@ bool Trace::enabled() { return state().enabled; }
 void Trace::setEnabled(bool on) { state().enabled = on; }
 
 void Trace::Event(const nlohmann::json& event) {
-    if (state().enabled) state().events.push_back(event);
+    auto& s = state();
+    if (!s.enabled) return;
+    if (s.listener) s.listener(event);
+    s.events.push_back(event);
 }
+
+void Trace::SetListener(Listener listener) { state().listener = std::move(listener); }
 
 void Trace::AddReporter(std::string name, Reporter reporter) {
     auto& r = state().reporters;

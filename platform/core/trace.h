@@ -21,6 +21,9 @@ public:
     static void Collect(nlohmann::json& frame);
     /// Non-finite numbers met by Collect since the process started: anything above 0 is a fault.
     static long NonFiniteCount();
+    /// Sees every event as it is added (the battle statistics of a simulated run); empty to stop.
+    using Listener = std::function<void(const nlohmann::json& event)>;
+    static void SetListener(Listener listener);
     /// Drops pending events (frames that are not written keep only the latest ones).
     static void DiscardEvents();
     /// Replaces NaN and infinities by the strings "NaN", "Infinity", "-Infinity": JSON would write

@@ -8,26 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "program.h"
+
 namespace {
-
-struct Result {
-    int code = -1;
-    std::string output;  // standard output and error together
-};
-
-Result run(const std::string& args) {
-    const std::string command = std::string(OSTRAK_BINARY_DIR) + "/ostrak " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
+using ostrak_test::Result;
+using ostrak_test::run;
 }  // namespace
 
 TEST(CommandLine, an_unknown_scene_is_refused_with_the_names_of_the_scenes_that_exist) {
