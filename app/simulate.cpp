@@ -89,7 +89,9 @@ class Progress {
 public:
     explicit Progress(int total) : total_(total), tty_(isatty(STDOUT_FILENO) == 1) {}
     void Show(int done, int failed, double wall) {
-        if (!tty_) return;
+        if (!tty_ || (done == shown_ && wall - drawnAt_ < 0.25)) return;
+        shown_ = done;
+        drawnAt_ = wall;
         constexpr int width = 30;
         const int filled = total_ > 0 ? done * width / total_ : width;
         std::string bar(filled, '#');
@@ -107,6 +109,8 @@ public:
 private:
     int total_;
     bool tty_;
+    int shown_ = -1;
+    double drawnAt_ = 0;
 };
 
 pid_t spawn(const fs::path& exe, const std::vector<std::string>& args, const fs::path& log, std::string& error) {
