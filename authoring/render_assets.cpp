@@ -84,6 +84,20 @@ authoring::TerrainSettings terrainSettings(const nlohmann::json& j, const char* 
     s.edgeRise = ParamFloat(j, what, "edgeRise", s.edgeRise);
     s.edgeWidth = ParamFloat(j, what, "edgeWidth", s.edgeWidth);
     s.flatBlend = ParamFloat(j, what, "flatBlend", s.flatBlend);
+    s.duneHeight = ParamFloat(j, what, "duneHeight", s.duneHeight);
+    s.duneSpacing = ParamFloat(j, what, "duneSpacing", s.duneSpacing);
+    s.duneHeading = ParamFloat(j, what, "duneHeading", s.duneHeading);
+    s.channels = paramRecords<authoring::TerrainChannel>(j, what, "channels", [what](const nlohmann::json& e) {
+        authoring::TerrainChannel c;
+        if (auto pts = e.find("points"); pts != e.end()) {
+            if (!pts->is_array()) throw std::invalid_argument(std::string(what) + ": channel points must be an array of [x, z]");
+            for (const nlohmann::json& pt : *pts) c.points.push_back(paramVector2(nlohmann::json{{"point", pt}}, what, "point", {}));
+        }
+        c.width = ParamFloat(e, what, "width", c.width);
+        c.depth = ParamFloat(e, what, "depth", c.depth);
+        c.bankWidth = ParamFloat(e, what, "bankWidth", c.bankWidth);
+        return c;
+    });
     s.seed = static_cast<uint64_t>(std::max(0, ParamInt(j, what, "seed", 1)));
     s.ramps = paramRecords<authoring::TerrainRamp>(j, what, "ramps", [what](const nlohmann::json& e) {
         authoring::TerrainRamp r;

@@ -74,6 +74,32 @@ float bump_height(const TerrainBump& b, Vector2 p) {
     return b.height * 0.5f * (1.0f + std::cos(platform::kPi * r / b.radius));
 }
 
+// Metres from p to the nearest point of the channel's line.
+float channel_distance(const TerrainChannel& c, Vector2 p) {
+    float best = 1e30f;
+    for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+        const Vector2 a = c.points[i], ab = c.points[i + 1] - a;
+        const float len2 = Vector2::Dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(Vector2::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, Vector2::Distance(p, a + ab * t));
+    }
+    return best;
+}
+
+// How far below the ground the channel cuts at p: its depth on the bottom, easing to 0 up the banks.
+float channel_cut(const TerrainChannel& c, Vector2 p) {
+    const float d = channel_distance(c, p) - 0.5f * c.width;
+    if (d <= 0.0f) return c.depth;
+    if (d >= c.bankWidth) return 0.0f;
+    return c.depth * (1.0f - smoothstep01(d / c.bankWidth));
+}
+
+// Dune profile over one crest-to-crest period t in [0, 1): a long windward rise, a short steep lee.
+float dune_profile(float t) {
+    constexpr float crest = 0.78f;
+    return t < crest ? smoothstep01(t / crest) : 1.0f - smoothstep01((t - crest) / (1.0f - crest));
+}
+
 void validate(const TerrainSettings& s) {
     require_count(kWhat, "width", s.width, 2, 4097);
     require_count(kWhat, "depth", s.depth, 2, 4097);
@@ -113,6 +139,19 @@ void validate(const TerrainSettings& s) {
     require_range(kWhat, "edgeRise", s.edgeRise, -1e4f, 1e4f);
     if (s.edgeRise != 0.0f) require_positive(kWhat, "edgeWidth", s.edgeWidth);
     require_range(kWhat, "flatBlend", s.flatBlend, 0.0f, 1e5f);
+    require_range(kWhat, "duneHeight", s.duneHeight, 0.0f, 1e3f);
+    if (s.duneHeight > 0.0f) require_range(kWhat, "duneSpacing", s.duneSpacing, 4.0f * s.cellSize, 1e5f);
+    require_range(kWhat, "duneHeading", s.duneHeading, -1e4f, 1e4f);
+    for (const TerrainChannel& c : s.channels) {
+        require_count(kWhat, "channel points", static_cast<int>(std::min<size_t>(c.points.size(), 100000)), 2, 4096);
+        for (const Vector2& p : c.points) {
+            require_range(kWhat, "channel point x", p.x, -1e6f, 1e6f);
+            require_range(kWhat, "channel point z", p.y, -1e6f, 1e6f);
+        }
+        require_range(kWhat, "channel width", c.width, 0.0f, 1e4f);
+        require_range(kWhat, "channel depth", c.depth, 0.0f, 1e3f);
+        require_positive(kWhat, "channel bankWidth", c.bankWidth);
+    }
     require_count(kWhat, "scatteredBumps", s.scatteredBumps, 0, 100000);
     if (s.scatteredBumps > 0) {
         require_positive(kWhat, "scatterMinRadius", s.scatterMinRadius);
@@ -132,6 +171,8 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
     for (const TerrainRamp& r : s.ramps) ramps.push_back(frame_of(r));
     // Fade of hills and noise toward ramps and flat ground.
     const float margin = std::max({2.0f, 3.0f * s.cellSize, s.flatBlend});
+
+    const float duneSin = std::sin(s.duneHeading * platform::kDeg2Rad), duneCos = std::cos(s.duneHeading * platform::kDeg2Rad);
 
     HeightGrid grid{s.width, s.depth, s.cellSize, {}, nullptr};
     const Vector2 extent{grid.sizeX(), grid.sizeZ()};
@@ -162,7 +203,7 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
             float top = 0.0f;
             for (const RampFrame& f : ramps) top = std::max(top, ramp_height(f, p));
             h += top;
-            if (s.roughness > 0.0f || s.hillHeight != 0.0f || s.edgeRise != 0.0f) {
+            if (s.roughness > 0.0f || s.hillHeight != 0.0f || s.edgeRise != 0.0f || s.duneHeight > 0.0f) {
                 float mask = 1.0f;
                 for (const RampFrame& f : ramps) mask = std::min(mask, smoothstep01(ramp_distance(f, p) / margin));
                 for (const TerrainFlatZone& z : s.flatZones) {
@@ -178,12 +219,23 @@ HeightGrid generate_terrain(const TerrainSettings& s) {
                     const float n = fractal_noise(p.x / s.hillScale, p.y / s.hillScale, s.seed + 7919, 2, 0.35f);
                     h += mask * s.hillHeight * smoothstep01(n * 1.4f - 0.2f);
                 }
+                if (s.duneHeight > 0.0f) {
+                    // Crests across the wind, bent and varied in height by slow noise so they read as sand.
+                    const float u = (p.x * duneSin + p.y * duneCos) / s.duneSpacing;
+                    const float bend = fractal_noise(p.x / (3.0f * s.duneSpacing), p.y / (3.0f * s.duneSpacing), s.seed + 104729, 2, 0.5f);
+                    const float size = fractal_noise(p.x / (2.0f * s.duneSpacing), p.y / (2.0f * s.duneSpacing), s.seed + 1299709, 2, 0.5f);
+                    const float t = u + 1.5f * bend;
+                    h += mask * s.duneHeight * (0.35f + 0.9f * size) * dune_profile(t - std::floor(t));
+                }
                 if (s.edgeRise != 0.0f) {
                     const float border = std::min({p.x, p.y, extent.x - p.x, extent.y - p.y});
                     h += mask * s.edgeRise * smoothstep01(1.0f - border / s.edgeWidth);
                 }
             }
             for (const TerrainBump& b : bumps) h += bump_height(b, p);
+            float cut = 0.0f;
+            for (const TerrainChannel& c : s.channels) cut = std::max(cut, channel_cut(c, p));
+            h -= cut;
             grid.heights[static_cast<size_t>(iz) * static_cast<size_t>(s.width) + static_cast<size_t>(ix)] = h;
         }
     }

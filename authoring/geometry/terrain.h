@@ -43,6 +43,14 @@ struct TerrainFlatArea {
     float heading = 0.0f;        ///< turn of its z side from +Z toward +X, degrees
 };
 
+/// A ditch or stream bed carved along a line of points: a flat bottom and sloping banks.
+struct TerrainChannel {
+    std::vector<platform::Vector2> points;  ///< (x, z) metres from the origin corner, at least two
+    float width = 4.0f;          ///< flat bottom across, metres
+    float depth = 2.0f;          ///< bottom below the ground around it, metres
+    float bankWidth = 4.0f;      ///< run of each bank from the bottom to the ground, metres
+};
+
 struct TerrainSettings {
     int width = 129;                        ///< grid points along X (2..4097)
     int depth = 129;                        ///< grid points along Z (2..4097)
@@ -63,6 +71,11 @@ struct TerrainSettings {
     float hillScale = 120.0f;               ///< typical width of a hill, metres
     float edgeRise = 0.0f;                  ///< extra height toward the grid's border (a rim of hills), metres
     float edgeWidth = 100.0f;               ///< how far in from the border the rim reaches, metres
+    float duneHeight = 0.0f;                ///< crest height of wind-blown dunes off the flat areas, metres
+    float duneSpacing = 60.0f;              ///< crest to crest, metres
+    float duneHeading = 0.0f;               ///< direction the wind blows, degrees from +Z toward +X; the
+                                            ///< steep lee faces look downwind
+    std::vector<TerrainChannel> channels;   ///< ditches and stream beds, carved last (through flat ground too)
     float flatBlend = 0.0f;                 ///< metres over which hills and noise fade in around flat ground
                                             ///< and ramps (at least three cells)
     uint64_t seed = 1;                      ///< drives the scattered bumps and the noise

@@ -179,6 +179,14 @@ TEST(Terrain, bad_settings_are_rejected_naming_the_field) {
              s.scatterMaxRadius = 0.5f;
          })},
         {"roughness", with([](TerrainSettings& s) { s.roughness = -1; })},
+        {"duneSpacing", with([](TerrainSettings& s) {
+             s.duneHeight = 5;
+             s.duneSpacing = 0;
+         })},
+        {"duneHeight", with([](TerrainSettings& s) { s.duneHeight = NAN; })},
+        {"channel points", with([](TerrainSettings& s) { s.channels = {{.points = {{1, 1}}}}; })},
+        {"channel point x", with([](TerrainSettings& s) { s.channels = {{.points = {{NAN, 1}, {2, 2}}}}; })},
+        {"channel bankWidth", with([](TerrainSettings& s) { s.channels = {{.points = {{0, 0}, {9, 9}}, .bankWidth = 0}}; })},
     });
     HeightGrid wrong{4, 4, 1.0f, std::vector<float>(15, 0.0f), nullptr};
     EXPECT_THROW(authoring::terrain_mesh(wrong), std::invalid_argument);
@@ -209,6 +217,48 @@ TEST(Terrain, hills_rise_around_flat_areas_that_stay_exactly_level) {
     // The border rises by the rim on top of the hills.
     EXPECT_GT(g.sample(1, 1), 10.0f);
     EXPECT_GT(g.sample(399, 299), 10.0f);
+}
+
+TEST(Terrain, a_channel_cuts_its_bottom_to_depth_through_flat_ground_and_banks_up_to_it) {
+    TerrainSettings s;
+    s.width = 101;
+    s.depth = 101;
+    s.cellSize = 2.0f;
+    s.hillHeight = 10.0f;
+    s.flatAreas = {{.center = {100, 100}, .size = {200, 200}}};
+    s.channels = {{.points = {{0, 60}, {100, 100}, {200, 100}}, .width = 6, .depth = 2.5f, .bankWidth = 5}};
+    const HeightGrid g = authoring::generate_terrain(s);
+    EXPECT_FLOAT_EQ(g.sample(150, 100), -2.5f) << "on the line";
+    EXPECT_FLOAT_EQ(g.sample(150, 102), -2.5f) << "still on the flat bottom";
+    EXPECT_FLOAT_EQ(g.sample(150, 110), 0.0f) << "past the bank the flat ground is untouched";
+    const float midBank = g.sample(150, 105.5f);
+    EXPECT_GT(midBank, -2.5f);
+    EXPECT_LT(midBank, 0.0f);
+    EXPECT_NEAR(g.sample(50, 80), -2.5f, 1e-3f) << "the first leg, at a slant";
+}
+
+TEST(Terrain, dunes_have_a_long_windward_rise_and_a_steep_lee_and_leave_flat_areas_alone) {
+    TerrainSettings s;
+    s.width = 301;
+    s.depth = 21;
+    s.cellSize = 1.0f;
+    s.duneHeight = 6.0f;
+    s.duneSpacing = 60.0f;
+    s.duneHeading = 90.0f;  // wind along +x
+    s.flatAreas = {{.center = {280, 10}, .size = {40, 40}}};
+    const HeightGrid g = authoring::generate_terrain(s);
+    float highest = 0, steepUp = 0, steepDown = 0;
+    for (float x = 0; x < 250; x += 1) {
+        const float slope = g.sample(x + 1, 10) - g.sample(x, 10);
+        highest = std::max(highest, g.sample(x, 10));
+        steepUp = std::max(steepUp, slope);
+        steepDown = std::max(steepDown, -slope);
+    }
+    EXPECT_GT(highest, 2.0f);
+    EXPECT_LT(highest, 6.0f * 1.25f + 0.01f);
+    EXPECT_GT(steepDown, 1.5f * steepUp) << "downwind faces are the steep ones";
+    EXPECT_FLOAT_EQ(g.sample(285, 10), 0.0f);
+    EXPECT_EQ(authoring::generate_terrain(s).heights, g.heights) << "same settings, same dunes";
 }
 
 TEST(Terrain, ground_colours_follow_slope_and_height) {
