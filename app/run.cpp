@@ -31,9 +31,9 @@ public:
     void FrameEnded(platform::Engine& engine) override {
         const auto& t = platform::Time::state();
         const std::string& name = engine.scene().name();
-        if (name != lastScene_) {
+        if (engine.sceneLoads() != lastLoad_) {  // a restart loads the same scene again
             platform::Trace::Event({{"kind", "scene"}, {"name", name}});
-            lastScene_ = name;
+            lastLoad_ = engine.sceneLoads();
         }
         if (++count_ % every_ != 0) return;
         nlohmann::json frame = {{"frame", t.frameCount}, {"t", t.unscaledTime}, {"scene", name},
@@ -57,7 +57,7 @@ private:
     std::ofstream out_;
     int every_;
     long count_ = 0;
-    std::string lastScene_;
+    long lastLoad_ = 0;
 };
 
 bool parseSize(const std::string& s, int& w, int& h) {

@@ -137,6 +137,7 @@ void Engine::switchScene() {
     }
     routines_.DropEnded();
     fixedAccumulator_ = 0;
+    ++sceneLoads_;
     batch.reset();  // now the new scene's objects wake
     for (auto& m : modules_) m->SceneSwitched(*scene_);
     for (GameObject* r : keep) r->BroadcastMessage("OnSceneLoaded");

@@ -59,6 +59,8 @@ public:
     const EngineOptions& options() const { return options_; }
 
     Scene& scene() { return *scene_; }
+    /// Scenes built so far; a reload of the same scene counts too.
+    long sceneLoads() const { return sceneLoads_; }
     Scene* activeScene() const { return scene_.get(); }
     /// Where loaded templates live; nothing in it runs.
     Scene& templates() { return *templates_; }
@@ -103,6 +105,7 @@ private:
     std::function<bool(Scene&)> pendingBuild_;
     std::string pendingName_;
     int pendingIndex_ = -1;
+    long sceneLoads_ = 0;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
 };
