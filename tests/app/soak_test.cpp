@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,8 @@ TEST(Soak, minutes_of_driving_firing_and_restarting_the_range_stay_finite_above_
     }
     EXPECT_EQ(loads, static_cast<int>(std::ceil(kSeconds / kRestartEvery))) << "the start and each restart load the Range";
     EXPECT_GE(shots, 10) << "the script fires twice a round";
+    std::printf("soak: %.0f s, %d scene loads, %d shots, resident memory %ld KiB settled, %ld KiB peak\n", kSeconds,
+                loads, shots, settledRss, peakRss);
     ASSERT_GT(settledRss, 0);
     // Two restarts and 90 s of play after the settled sample; a leak of a scene's worth of objects or
     // meshes per load is tens of MiB, allocator slack a few.
