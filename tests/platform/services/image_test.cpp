@@ -4,6 +4,9 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,3 +93,21 @@ TEST(DecodeImage, bad_bytes_give_an_error_and_no_pixels) {
 }
 
 }  // namespace
+
+// Replays the decoder's fuzz corpus: pixels that match their size, or an error.
+TEST(ImageFuzzCorpus, every_input_decodes_consistently_or_is_refused) {
+    const std::filesystem::path corpus = std::filesystem::path(OSTRAK_SOURCE_DIR) / "fuzz/corpus/image";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const platform::DecodedImage image = DecodeImage(bytes);
+        if (image.ok()) {
+            EXPECT_EQ(image.rgba.size(), static_cast<size_t>(image.width) * image.height * 4) << entry.path();
+        } else {
+            EXPECT_FALSE(image.error.empty()) << entry.path();
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}

@@ -354,3 +354,19 @@ TEST_F(StoreTest, a_folder_in_place_of_the_file_is_an_error_naming_it) {
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_TRUE(DamagedCopies(dir_).empty());
 }
+
+// Replays the store's fuzz corpus: each file is set aside or read, and the store then works.
+TEST_F(StoreTest, every_file_of_the_fuzz_corpus_is_set_aside_or_read_and_the_store_then_works) {
+    const fs::path corpus = fs::path(OSTRAK_SOURCE_DIR) / "fuzz/corpus/store";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        for (const auto& old : fs::directory_iterator(dir_)) fs::remove_all(old.path());
+        WriteFile(file(), ReadFile(entry.path()));
+        LogCapture log;
+        Store store(dir_);
+        store.SetInt("EarnCoins", 7);
+        EXPECT_EQ(store.GetInt("EarnCoins"), 7) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
