@@ -43,6 +43,9 @@ public:
     void Zoom_Slider_Shown(bool shown) override { Mission_Hints::Zoom_Slider_Shown(shown); }
     void Zoom() override { Mission_Hints::Zoom(); }
     platform::GameObject* Coin_Template() override { return Mission_Hints::Coin_Template(); }
+    void Tank_Destroyed(platform::GameObject& tankRoot) override {
+        if (DorObjectiveHandler* handler = missionHandler()) handler->Tank_Destroyed(tankRoot);
+    }
     platform::Slider* Zoom_Slider() override {
         zoomSliderController* holder = zoomSliderController::instance.get();
         return holder ? holder->mainslider.get() : nullptr;

@@ -29,6 +29,8 @@ public:
     virtual void Zoom() {}
     /// The coin pickup template to drop at a destroyed tank, or null.
     virtual platform::GameObject* Coin_Template() { return nullptr; }
+    /// A tank was destroyed (once per life), after it was tagged "Finish".
+    virtual void Tank_Destroyed(platform::GameObject& tankRoot) {}
     /// The on-screen slider whose value is the gun sight's field of view, or null.
     virtual platform::Slider* Zoom_Slider() { return nullptr; }
 

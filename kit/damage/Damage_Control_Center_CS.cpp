@@ -212,6 +212,7 @@ void Damage_Control_Center_CS::MainBody_Destroyed() {
     }
 
     Tank_Root().gameObject().BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    Mission_Hooks::Get().Tank_Destroyed(Tank_Root().gameObject());
     Add_NavMesh_Obstacle();
     StartCoroutine(Release_Constraints());
 }
