@@ -141,8 +141,12 @@ void Menu_Dictionary_CS::Write_Into_Event(Event_Controller_CS& spawn) {
     if (selectedTankDictionary) {
         if (auto it = selectedTankDictionary->find(slot); it != selectedTankDictionary->end()) {
             if (it->second.empty()) {
-                spawn.Prefab_Object.reset();  // "Empty": the slot stays without a tank
-                written = true;
+                // "Empty": nothing will ever stand there, so the event goes before it starts and
+                // triggers that watch it count it gone.
+                spawn.Prefab_Object.reset();
+                platform::Log::Line("Battle setup: slot '" + slot + "' is left empty");
+                platform::Destroy(&spawn.gameObject());
+                return;
             } else if (platform::GameObject* tank = Tank_Template(it->second, where)) {
                 spawn.Prefab_Object = tank;
                 written = true;

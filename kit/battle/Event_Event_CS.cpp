@@ -175,7 +175,7 @@ void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
 
     if (platform::Trace::enabled())
         platform::Trace::Event({{"kind", "spawned"}, {"event", name()}, {"tank", tank->name()},
-                                {"time", platform::Time::time()}});
+                                {"template", prefab->name()}, {"time", platform::Time::time()}});
     platform::Destroy(controller);  // the event object stays: it holds the tank now
 }
 

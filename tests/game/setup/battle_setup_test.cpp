@@ -129,6 +129,7 @@ TEST(MenuDictionary, the_choices_reach_the_spawn_events_before_they_start_and_co
     EXPECT_FLOAT_EQ(enemy->Attack_Multiplier, 1.5f);
     EXPECT_FLOAT_EQ(enemy->Defence_Multiplier, 0.8f);
     EXPECT_FALSE(ally->Prefab_Object) << "the slot chosen empty gets no tank";
+    EXPECT_TRUE(ally->gameObject().isDestroying()) << "and its event is on its way out";
     EXPECT_EQ(unkeyed->Prefab_Object->name(), "LightTank") << "an event without a key keeps its own values";
     EXPECT_FLOAT_EQ(unkeyed->Attack_Multiplier, 2.0f);
     EXPECT_FALSE(world.Event("Message")->Prefab_Object) << "only spawn events are written";
@@ -141,10 +142,7 @@ TEST(MenuDictionary, the_choices_reach_the_spawn_events_before_they_start_and_co
     ASSERT_TRUE(special) << "the chosen template was spawned";
     EXPECT_FLOAT_EQ(special->Attack_Multiplier, 1.5f);
     EXPECT_FLOAT_EQ(special->Defence_Multiplier, 0.8f);
-    platform::GameObject* empty = world.Find("Ally_Spawn");
-    ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->GetComponentInChildren<Special_Settings_CS>()) << "an empty slot spawns nothing";
-    EXPECT_FALSE(empty->GetComponent<Event_Controller_CS>()) << "and its event is gone";
+    EXPECT_FALSE(world.Find("Ally_Spawn")) << "an empty slot's event is gone before it starts";
 
     world.Switch("setup_menu");
     world.Frame();
