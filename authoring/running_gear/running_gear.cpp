@@ -8,6 +8,7 @@
 
 #include "authoring/geometry/mesh_data.h"
 #include "authoring/geometry/primitives.h"
+#include "authoring/running_gear/static_track.h"
 #include "kit/chassis/Create_Hull_CS.h"
 #include "kit/chassis/Create_IdlerWheel_CS.h"
 #include "kit/chassis/Create_RoadWheel_CS.h"
@@ -24,6 +25,9 @@
 #include "kit/chassis/Steer_Wheel_CS.h"
 #include "kit/chassis/Wheel_Resize_CS.h"
 #include "kit/damage/Damage_Control_03_Physics_Track_Piece_CS.h"
+#include "kit/tracks/Static_Track_Parent_CS.h"
+#include "kit/tracks/Static_Wheel_CS.h"
+#include "kit/tracks/Static_Wheel_Parent_CS.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
@@ -137,6 +141,7 @@ struct WheelPlan {
     float returnSpeed;
     bool visible = true;
     bool sprocket = false;
+    float tread = 0.0f;  ///< m of static track around the wheel: its collider rolls on the belt's outside
 };
 
 /// A physics wheel on the wheels layer, hinged about its own Y to `carrier`.
@@ -148,7 +153,7 @@ GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, pla
     wheel.transform().setPosition(worldPos);
     wheel.transform().setRotation(worldRot);
     platform::Rigidbody& rb = body(wheel, plan.mass);
-    sphereOn(wheel, plan.radius, plan.surface, group);
+    sphereOn(wheel, plan.radius + plan.tread, plan.surface, group);
     auto* hinge = wheel.AddComponent<platform::HingeJoint>();
     hinge->connectedBody = &carrier;
     hinge->axis = Vector3(0.0f, 1.0f, 0.0f);
@@ -168,6 +173,27 @@ GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, pla
     return wheel;
 }
 
+/// A wheel that only turns for the eye, with the track: no body, no collider.
+void makeVisualWheel(GameObject& group, ost::Static_Wheel_Parent_CS& parent, const std::string& name, bool left,
+                     const Vector3& worldPos, const Quaternion& worldRot, float radius, bool isSprocket, Looks& looks) {
+    GameObject& wheel = child(group, name);
+    wheel.transform().setPosition(worldPos);
+    wheel.transform().setRotation(worldRot);
+    auto* spin = wheel.AddComponent<ost::Static_Wheel_CS>();
+    spin->Is_Left = left;
+    spin->Parent_Script = &parent;
+    float width = platform::Mathf::Max(0.12f, radius * 0.6f);
+    looks.show(wheel, isSprocket ? sprocket(radius, width) : road_wheel(radius, width), kWheelColor);
+}
+
+/// The group of visual wheels; turned like a road-wheel group, so a wheel's spin is its local Y angle.
+ost::Static_Wheel_Parent_CS& makeVisualGroup(GameObject& group, float radius) {
+    group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    auto* p = group.AddComponent<ost::Static_Wheel_Parent_CS>();
+    p->Wheel_Radius = radius;
+    return *p;
+}
+
 ost::Drive_Wheel_Parent_CS& makeGroup(GameObject& group, float radius, bool drive, bool brakeTurn) {
     auto* p = group.AddComponent<ost::Drive_Wheel_Parent_CS>();
     p->Radius = radius;
@@ -177,7 +203,9 @@ ost::Drive_Wheel_Parent_CS& makeGroup(GameObject& group, float radius, bool driv
 }
 
 bool generated(const GameObject& group) {
-    return group.GetComponent<ost::Drive_Wheel_Parent_CS>() != nullptr || group.transform().Find("SwingBall_L_1") ||
+    return group.GetComponent<ost::Drive_Wheel_Parent_CS>() != nullptr ||
+           group.GetComponent<ost::Static_Wheel_Parent_CS>() != nullptr ||
+           group.GetComponent<ost::Static_Track_Parent_CS>() != nullptr || group.transform().Find("SwingBall_L_1") ||
            group.transform().Find("SwingBall_R_1") || group.transform().Find("TrackBelt_L_1");
 }
 
@@ -188,7 +216,7 @@ platform::Rigidbody* hullBody(GameObject& group) {
 
 float centredOffset(int i, int num, float spacing) { return ((num - 1) * 0.5f - static_cast<float>(i)) * spacing; }
 
-bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::Rigidbody& hull, Looks& looks) {
+bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::Rigidbody& hull, float tread, Looks& looks) {
     if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
     if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass) || !positive(r.Sus_Mass) || !positive(r.Sus_Length) ||
         !positive(r.Reinforce_Radius))
@@ -201,8 +229,9 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
     group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     const platform::Transform& hullT = hull.transform();
     Frame frame(group, hullT);
-    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, r.Use_BrakeTurn);
+    auto& parent = makeGroup(group, r.Wheel_Radius + tread, r.Drive_Wheel, r.Use_BrakeTurn);
     WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    plan.tread = tread;
     const float len = r.Sus_Length;
     MeshData armMesh;
     append_mesh(armMesh, box(Vector3(0.12f, 0.14f, len)), Vector3(0.0f, 0.0f, -len * 0.5f));
@@ -246,17 +275,18 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
 }
 
 bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS& r, bool isSprocket,
-                     platform::Rigidbody& hull, Looks& looks) {
-    if (r.Static_Flag)
-        return fail(group, "visual-only wheels ('Static_Flag') belong to the static track, which is not here yet");
+                     platform::Rigidbody& hull, float tread, Looks& looks) {
     if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass))
         return fail(group, "'Wheel_Radius' and 'Wheel_Mass' must be positive");
-    if (!finite(r.Wheel_Distance) || !finite(r.Arm_Distance) || !finite(r.Arm_Length) || !finite(r.Arm_Angle))
+    if (!finite(r.Wheel_Distance) || !finite(r.Arm_Distance) || !finite(r.Arm_Length) || !finite(r.Arm_Angle) ||
+        !finite(r.Radius_Offset))
         return fail(group, "every number must be finite");
     Frame frame(group, hull.transform());
-    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    ost::Static_Wheel_Parent_CS* shown = r.Static_Flag ? &makeVisualGroup(group, r.Wheel_Radius + r.Radius_Offset) : nullptr;
+    ost::Drive_Wheel_Parent_CS* parent = shown ? nullptr : &makeGroup(group, r.Wheel_Radius + tread, r.Drive_Wheel, true);
     WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed,
                    !r.Invisible_Physics_Wheel, isSprocket};
+    plan.tread = tread;
     const std::string kind = isSprocket ? "Sprocket" : "Idler";
     float a = r.Arm_Angle * platform::Mathf::Deg2Rad;
     Vector3 armEnd(0.0f, r.Arm_Length * std::sin(a), -r.Arm_Length * std::cos(a));
@@ -275,28 +305,34 @@ bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS&
             wheelPos.y = armEnd.y;
             wheelPos.z = armEnd.z;
         }
-        makeWheel(group, parent, hull, kind + "Wheel_" + sideName(left), left, frame.point(wheelPos),
-                  frame.rotation(wheelEuler(left)), plan, looks);
+        if (shown)
+            makeVisualWheel(group, *shown, kind + "Wheel_" + sideName(left), left, frame.point(wheelPos),
+                            frame.rotation(wheelEuler(left)), r.Wheel_Radius, isSprocket, looks);
+        else
+            makeWheel(group, *parent, hull, kind + "Wheel_" + sideName(left), left, frame.point(wheelPos),
+                      frame.rotation(wheelEuler(left)), plan, looks);
     }
     return true;
 }
 
-bool supportWheels(GameObject& group, const ost::Create_SupportWheel_CS& r, platform::Rigidbody& hull, Looks& looks) {
-    if (r.Static_Flag)
-        return fail(group, "visual-only wheels ('Static_Flag') belong to the static track, which is not here yet");
+bool supportWheels(GameObject& group, const ost::Create_SupportWheel_CS& r, platform::Rigidbody& hull, float tread, Looks& looks) {
     if (r.Num < 0 || r.Num > kMaxWheelsPerSide) return fail(group, "'Num' must be 0.." + std::to_string(kMaxWheelsPerSide));
     if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass))
         return fail(group, "'Wheel_Radius' and 'Wheel_Mass' must be positive");
-    if (!finite(r.Wheel_Distance) || !finite(r.Spacing)) return fail(group, "every number must be finite");
+    if (!finite(r.Wheel_Distance) || !finite(r.Spacing) || !finite(r.Radius_Offset))
+        return fail(group, "every number must be finite");
     Frame frame(group, hull.transform());
-    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
     WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    plan.tread = tread;
+    ost::Static_Wheel_Parent_CS* shown = r.Static_Flag ? &makeVisualGroup(group, r.Wheel_Radius + r.Radius_Offset) : nullptr;
+    ost::Drive_Wheel_Parent_CS* parent = shown ? nullptr : &makeGroup(group, r.Wheel_Radius + tread, r.Drive_Wheel, true);
     for (bool left : {true, false})
-        for (int i = 0; i < r.Num; ++i)
-            makeWheel(group, parent, hull, std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1),
-                      left,
-                      frame.point(Vector3(sideSign(left) * r.Wheel_Distance * 0.5f, 0.0f, centredOffset(i, r.Num, r.Spacing))),
-                      frame.rotation(wheelEuler(left)), plan, looks);
+        for (int i = 0; i < r.Num; ++i) {
+            const std::string name = std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1);
+            const Vector3 at = frame.point(Vector3(sideSign(left) * r.Wheel_Distance * 0.5f, 0.0f, centredOffset(i, r.Num, r.Spacing)));
+            if (shown) makeVisualWheel(group, *shown, name, left, at, frame.rotation(wheelEuler(left)), r.Wheel_Radius, false, looks);
+            else makeWheel(group, *parent, hull, name, left, at, frame.rotation(wheelEuler(left)), plan, looks);
+        }
     return true;
 }
 
@@ -364,7 +400,7 @@ platform::Rigidbody& carrier(GameObject& go, float mass, float radius) {
     return rb;
 }
 
-bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platform::Rigidbody& hull, Looks& looks) {
+bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platform::Rigidbody& hull, float tread, Looks& looks) {
     for (int n : {r.ParentArm_Num, r.ChildArm_Num, r.Wheel_Num})
         if (n < 0 || n > kMaxWheelsPerSide) return fail(group, "arm and wheel counts must be 0.." + std::to_string(kMaxWheelsPerSide));
     if (!positive(r.Wheel_Radius) || !positive(r.Wheel_Mass) || !positive(r.ParentArm_Mass) || !positive(r.ChildArm_Mass))
@@ -373,9 +409,12 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
                     r.ParentArm_Spring, r.ParentArm_Damper, r.ChildArm_Spacing, r.ChildArm_Offset_Y, r.ChildArm_AngleLimit,
                     r.ChildArm_Damper, r.Wheel_Spacing, r.Wheel_Offset_Y})
         if (!finite(v)) return fail(group, "every number must be finite");
+    // Turned like the road-wheel group: a static track reads a wheel's rise as its local X.
+    group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     Frame frame(group, hull.transform());
-    auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
+    auto& parent = makeGroup(group, r.Wheel_Radius + tread, r.Drive_Wheel, true);
     WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, r.Wheel_Resize, r.ScaleDown_Size, r.Return_Speed};
+    plan.tread = tread;
     for (bool left : {true, false}) {
         float x = sideSign(left) * r.Distance * 0.5f;
         int wheelNumber = 0;
@@ -576,7 +615,14 @@ void hull(GameObject& go, const ost::Create_Hull_CS& h, Looks& looks) {
     looks.show(go, mesh, h.Body_Color);
 }
 
-void generateOn(GameObject& go, Looks& looks) {
+/// What one run of the generator carries from group to group.
+struct Run {
+    Looks looks;
+    std::vector<GameObject*> staticBelts;  ///< wrapped once every wheel of the tree exists
+};
+
+void generateOn(GameObject& go, Run& run) {
+    Looks& looks = run.looks;
     if (auto* h = go.GetComponent<ost::Create_Hull_CS>()) hull(go, *h, looks);
 
     auto* road = go.GetComponent<ost::Create_RoadWheel_CS>();
@@ -594,29 +640,38 @@ void generateOn(GameObject& go, Looks& looks) {
         fail(go, "no Rigidbody on the hull above it");
         return;
     }
-    if (road) roadWheels(go, *road, *hullRb, looks);
-    else if (sprocketRecord) sprocketOrIdler(go, *sprocketRecord, true, *hullRb, looks);
-    else if (idler) sprocketOrIdler(go, *idler, false, *hullRb, looks);
-    else if (support) supportWheels(go, *support, *hullRb, looks);
+    const platform::Transform* hullT = go.transform().parent();
+    const float tread = hullT ? static_track_tread(hullT->gameObject()) : 0.0f;
+    if (road) roadWheels(go, *road, *hullRb, tread, looks);
+    else if (sprocketRecord) sprocketOrIdler(go, *sprocketRecord, true, *hullRb, tread, looks);
+    else if (idler) sprocketOrIdler(go, *idler, false, *hullRb, tread, looks);
+    else if (support) supportWheels(go, *support, *hullRb, tread, looks);
     else if (balls) swingBalls(go, *balls, *hullRb);
-    else if (bogieRecord) bogies(go, *bogieRecord, *hullRb, looks);
+    else if (bogieRecord) bogies(go, *bogieRecord, *hullRb, tread, looks);
     else if (steered) steeredWheels(go, *steered, *hullRb, looks);
+    else if (belt && belt->Static_Flag) run.staticBelts.push_back(&go);
     else if (belt) trackBelt(go, *belt, looks);
 }
 
-void walk(GameObject& go, Looks& looks) {
+void walk(GameObject& go, Run& run) {
     // Children first collected: generation adds children of its own.
     std::vector<platform::Transform*> children = go.transform().children();
-    generateOn(go, looks);
-    for (platform::Transform* c : children) walk(c->gameObject(), looks);
+    generateOn(go, run);
+    for (platform::Transform* c : children) walk(c->gameObject(), run);
 }
 
 }  // namespace
 
 void generate_running_gear(GameObject& root) {
-    Looks looks;
+    Run run;
     try {
-        walk(root, looks);
+        walk(root, run);
+        for (GameObject* go : run.staticBelts) {
+            auto* record = go->GetComponent<ost::Create_TrackBelt_CS>();
+            static_track(*go, *record);
+            // Converted (or refused, with an error): the record holds no hull at run time.
+            record->Static_Flag = false;
+        }
     } catch (const std::invalid_argument& e) {
         platform::Log::Error(std::string("running gear of '") + root.name() + "' is incomplete: " + e.what());
     }

@@ -6,6 +6,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 
 namespace Varnak::Ostrak {
@@ -52,7 +53,11 @@ std::string Damage_Control_04_Track_Collider_CS::Part_Name() const {
 }
 
 void Damage_Control_04_Track_Collider_CS::Track_Destroyed_Linkage(bool isLeft) {
-    if ((isLeft && Track_Index == 0) || (!isLeft && Track_Index == 1)) platform::Destroy(this);
+    if (!((isLeft && Track_Index == 0) || (!isLeft && Track_Index == 1))) return;
+    // The box stood for the track alone: left behind without its receiver, it would stop every
+    // later shell short of the hull.
+    for (platform::Collider* c : GetComponents<platform::Collider>()) c->setEnabled(false);
+    platform::Destroy(this);
 }
 
 }  // namespace Varnak::Ostrak

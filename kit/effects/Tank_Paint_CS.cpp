@@ -5,6 +5,9 @@
 
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/chassis/Tank_Messages.h"
+#include "kit/tracks/Static_Track_Parent_CS.h"
+#include "kit/tracks/Static_Wheel_Parent_CS.h"
+#include "kit/tracks/Track_Scroll_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
@@ -34,6 +37,10 @@ std::vector<platform::Renderer*> Tank_Paint_CS::region(bool withBodies) const {
             if (go.GetComponent<Tank_Paint_CS>()) return;
             // Wheels and arms ride on bodies of their own: running gear is bare steel, not painted.
             if (!withBodies && go.GetComponent<platform::Rigidbody>()) return;
+            // Tracks and the wheels that only turn with them are bare steel too.
+            if (!withBodies && (go.GetComponent<Static_Track_Parent_CS>() || go.GetComponent<Track_Scroll_CS>() ||
+                                go.GetComponent<Static_Wheel_Parent_CS>()))
+                return;
         }
         go.GetComponents(out);
         for (platform::Transform* c : t.children()) walk(*c);

@@ -7,6 +7,8 @@
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/chassis/Stabilizer_CS.h"
 #include "kit/chassis/Steer_Wheel_CS.h"
+#include "kit/tracks/Static_Track_Piece_CS.h"
+#include "kit/tracks/Static_Wheel_CS.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -39,7 +41,7 @@ TEST_F(RunningGear, road_wheels_hang_on_named_arms_hinged_to_the_hull) {
     auto* hullRb = hull.GetComponent<platform::Rigidbody>();
     auto* group = at(tank, "MainBody/RoadWheels").gameObject().GetComponent<Drive_Wheel_Parent_CS>();
     ASSERT_NE(group, nullptr);
-    EXPECT_FLOAT_EQ(group->Radius, 0.35f);
+    EXPECT_FLOAT_EQ(group->Radius, 0.35f + 0.06f) << "the speed cap counts the track under the wheel";
     for (const char* side : {"L", "R"}) {
         for (int i = 1; i <= 6; ++i) {
             std::string n = std::to_string(i);
@@ -60,7 +62,7 @@ TEST_F(RunningGear, road_wheels_hang_on_named_arms_hinged_to_the_hull) {
             EXPECT_EQ(w->This_Rigidbody.get(), wheel.GetComponent<platform::Rigidbody>());
             EXPECT_EQ(w->Is_Left, std::string(side) == "L");
             EXPECT_EQ(wheel.GetComponent<platform::HingeJoint>()->connectedBody.get(), arm.GetComponent<platform::Rigidbody>());
-            EXPECT_FLOAT_EQ(wheel.GetComponent<platform::SphereCollider>()->radius, 0.35f);
+            EXPECT_FLOAT_EQ(wheel.GetComponent<platform::SphereCollider>()->radius, 0.35f + 0.06f) << "it rolls on its track";
             EXPECT_NE(wheel.GetComponent<platform::MeshFilter>(), nullptr);
             // The axle: the right wheels' own Y is the hull's +X, the left ones' -X.
             Vector3 axle = hull.transform().InverseTransformDirection(wheel.transform().up());
@@ -75,13 +77,19 @@ TEST_F(RunningGear, road_wheels_hang_on_named_arms_hinged_to_the_hull) {
 TEST_F(RunningGear, every_wheel_group_and_the_hull_are_generated) {
     platform::GameObject& tank = medium();
     for (const char* path : {"MainBody/SprocketWheels/SprocketWheel_L", "MainBody/SprocketWheels/SprocketWheel_R",
-                             "MainBody/IdlerWheels/IdlerWheel_L", "MainBody/IdlerWheels/IdlerWheel_R",
-                             "MainBody/SupportWheels/SupportWheel_L_1", "MainBody/SupportWheels/SupportWheel_R_3"}) {
+                             "MainBody/IdlerWheels/IdlerWheel_L", "MainBody/IdlerWheels/IdlerWheel_R"}) {
         platform::GameObject& w = at(tank, path).gameObject();
         EXPECT_NE(w.GetComponent<Drive_Wheel_CS>(), nullptr) << path;
         EXPECT_EQ(w.layer(), Layer_Settings_CS::Wheels_Layer) << path;
     }
-    EXPECT_EQ(tank.GetComponentsInChildren<Drive_Wheel_CS>(true).size(), 12u + 2u + 2u + 6u);
+    // The return rollers only turn with the track: no body, no collider.
+    for (const char* path : {"MainBody/SupportWheels/SupportWheel_L_1", "MainBody/SupportWheels/SupportWheel_R_3"}) {
+        platform::GameObject& w = at(tank, path).gameObject();
+        EXPECT_NE(w.GetComponent<Static_Wheel_CS>(), nullptr) << path;
+        EXPECT_EQ(w.GetComponent<platform::Rigidbody>(), nullptr) << path;
+        EXPECT_EQ(w.GetComponent<platform::Collider>(), nullptr) << path;
+    }
+    EXPECT_EQ(tank.GetComponentsInChildren<Drive_Wheel_CS>(true).size(), 12u + 2u + 2u);
     platform::GameObject& hull = at(tank, "MainBody").gameObject();
     EXPECT_NE(hull.GetComponent<platform::MeshCollider>(), nullptr);
     EXPECT_NE(hull.GetComponent<platform::MeshRenderer>(), nullptr);
@@ -93,13 +101,15 @@ TEST_F(RunningGear, a_copy_points_at_its_own_parts_and_a_second_pass_adds_nothin
     platform::GameObject* b = platform::Instantiate(proto);
     authoring::generate_running_gear(*b);
     auto wheelsB = b->GetComponentsInChildren<Drive_Wheel_CS>();
-    EXPECT_EQ(wheelsB.size(), 22u);
+    EXPECT_EQ(wheelsB.size(), 16u);
     for (Drive_Wheel_CS* w : wheelsB) {
         ASSERT_TRUE(w->Parent_Script);
         EXPECT_TRUE(w->Parent_Script->transform().IsChildOf(b->transform())) << w->name();
         EXPECT_TRUE(w->This_Rigidbody->transform().IsChildOf(b->transform())) << w->name();
     }
-    EXPECT_EQ(a->GetComponentsInChildren<Drive_Wheel_CS>().size(), 22u);
+    EXPECT_EQ(a->GetComponentsInChildren<Drive_Wheel_CS>().size(), 16u);
+    EXPECT_EQ(b->GetComponentsInChildren<Static_Track_Piece_CS>().size(),
+              proto.GetComponentsInChildren<Static_Track_Piece_CS>().size()) << "the track is not wrapped twice";
 }
 
 TEST_F(RunningGear, a_faulty_record_is_reported_and_leaves_its_group_empty) {

@@ -175,7 +175,8 @@ TEST_F(TankMessages, a_dead_left_track_spares_the_right_side_and_pulls_the_tank_
     EXPECT_EQ(leftAfter, 0u);
     float startYaw = yaw(tank);
     command(control(tank), -1.0f, 1.0f);
-    frames(static_cast<int>(5.0f / kStep));
+    // The dead side sinks onto its bare rims, which drag less than a locked track would.
+    frames(static_cast<int>(6.0f / kStep));
     EXPECT_LT(DeltaAngle(startYaw, yaw(tank)), -20.0f) << "it swings towards the dead side";
 }
 

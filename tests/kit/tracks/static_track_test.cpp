@@ -1,0 +1,156 @@
+#include <cmath>
+#include <set>
+
+#include "kit/chassis/Drive_Wheel_CS.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "kit/tracks/Static_Track_Switch_Mesh_CS.h"
+#include "kit/tracks/Static_Wheel_Parent_CS.h"
+#include "platform/core/clone.h"
+#include "platform/math/mathf.h"
+#include "platform/render/renderer.h"
+#include "track_fixture.h"
+
+using namespace Varnak::Ostrak;
+using chassis_test::kStep;
+using platform::Vector3;
+using tracks_test::TrackOnGround;
+
+namespace {
+
+class StaticTrack : public TrackOnGround {};
+
+/// Where a piece's end lies, in the track's frame: its centre plus half a pitch along its yaw.
+Vector3 endOf(const Static_Track_Piece_CS& p, float sign) {
+    const platform::Transform& t = p.transform();
+    const float yaw = t.localEulerAngles().y * platform::Mathf::Deg2Rad;
+    return t.localPosition() + Vector3(std::sin(yaw), 0.0f, std::cos(yaw)) * (sign * p.Half_Length);
+}
+
+TEST_F(StaticTrack, the_generated_belt_is_a_closed_chain_of_even_pitch_around_the_wheels) {
+    platform::GameObject* proto = platform::LoadTemplate("templates/tanks/medium");
+    ASSERT_NE(proto, nullptr);
+    const Static_Track_Parent_CS& parent = track(*proto);
+    EXPECT_NEAR(parent.Length, 0.16f, 0.01f) << "the record's pitch, evened out over the loop";
+    EXPECT_EQ(parent.Reference_Name_L, "RoadWheel_L_3");
+    EXPECT_EQ(parent.Reference_Parent_Name_R, "RoadWheels");
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        const auto belt = pieces(*proto, left);
+        ASSERT_GT(belt.size(), 60u);
+        EXPECT_EQ(belt.size() % 2, 0u) << "the two link shapes alternate all the way round";
+        std::set<int> types;
+        for (const Static_Track_Piece_CS* p : belt) {
+            ASSERT_TRUE(p->Front_Script && p->Rear_Script) << p->name();
+            EXPECT_EQ(p->Front_Script->Rear_Script.get(), p);
+            EXPECT_EQ(p->Pieces_Count, static_cast<int>(belt.size()));
+            // Each piece's front end meets its front neighbour's rear end.
+            EXPECT_LT((endOf(*p, 1.0f) - endOf(*p->Front_Script, -1.0f)).magnitude(), 0.25f * parent.Length) << p->name();
+            types.insert(p->Type);
+            if (p->Type == 1) {
+                EXPECT_EQ(p->Anchor_Parent_Name, "RoadWheels") << p->name();
+            }
+            EXPECT_EQ(p->GetComponent<platform::Rigidbody>(), nullptr) << "plain meshes until the belt breaks";
+            EXPECT_NE(p->GetComponent<Static_Track_Switch_Mesh_CS>(), nullptr);
+        }
+        EXPECT_EQ(types, (std::set<int>{0, 1, 2})) << "sliding over sprocket and idler, anchored under road wheels, fitted between";
+        // The horn and the plain link take turns.
+        EXPECT_NE(belt[0]->GetComponent<platform::MeshFilter>()->sharedMesh, belt[1]->GetComponent<platform::MeshFilter>()->sharedMesh);
+        EXPECT_EQ(belt[0]->GetComponent<platform::MeshFilter>()->sharedMesh, belt[2]->GetComponent<platform::MeshFilter>()->sharedMesh);
+    }
+}
+
+TEST_F(StaticTrack, the_wrap_is_the_same_every_time) {
+    // Two loads of the same file, each generated from its records.
+    const std::string file = platform::AssetFile("templates/tanks/light");
+    ASSERT_TRUE(platform::LoadSceneFile(file, scene()));
+    ASSERT_TRUE(platform::LoadSceneFile(file, scene()));
+    std::vector<platform::GameObject*> tanks;
+    for (platform::GameObject* go : scene().roots())
+        if (go->name() == "LightTank") tanks.push_back(go);
+    ASSERT_EQ(tanks.size(), 2u);
+    const auto a = pieces(*tanks[0], true), b = pieces(*tanks[1], true);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->transform().localPosition(), b[i]->transform().localPosition()) << a[i]->name();
+        EXPECT_EQ(a[i]->Type, b[i]->Type) << a[i]->name();
+    }
+}
+
+TEST_F(StaticTrack, driving_slowly_slides_both_belts_backwards_by_the_distance_driven) {
+    for (float direction : {1.0f, -1.0f}) {
+        SCOPED_TRACE(direction > 0.0f ? "ahead" : "astern");
+        platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, direction > 0.0f ? 0.0f : 10.0f));
+        settle(1.5f);
+        Static_Track_Parent_CS& parent = track(tank);
+        ASSERT_TRUE(parent.Ready());
+        // Slow enough that no frame reaches the belt's per-frame limit.
+        command(control(tank), -0.08f * direction, 0.08f * direction);
+        settle(2.0f);
+        const float angRate = 360.0f / (parent.Reference_Radius_L * 2.0f * platform::Mathf::PI / parent.Length);
+        float slidL = 0.0f, slidR = 0.0f, driven = 0.0f;
+        Vector3 last = mainBody(tank).transform().position();
+        for (int i = 0; i < static_cast<int>(3.0f / kStep); ++i) {
+            frames(1);
+            ASSERT_TRUE(parent.Is_Visible);
+            slidL += parent.Delta_Ang_L / angRate * parent.Length;
+            slidR += parent.Delta_Ang_R / angRate * parent.Length;
+            const Vector3 now = mainBody(tank).transform().position();
+            driven += Vector3::Dot(now - last, mainBody(tank).transform().forward());
+            last = now;
+        }
+        ASSERT_GT(std::fabs(driven), 1.0f);
+        // The belt moves back along the hull as fast as the hull moves over the ground.
+        EXPECT_NEAR(slidL, driven, 0.08f * std::fabs(driven));
+        EXPECT_NEAR(slidR, driven, 0.08f * std::fabs(driven));
+        platform::DestroyImmediate(&tank);
+    }
+}
+
+TEST_F(StaticTrack, pieces_under_a_rising_road_wheel_follow_it_and_the_rest_stay) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    settle(1.0f);
+    // Frozen game time: no physics step puts the wheel back while we move it by hand.
+    platform::Time::setTimeScale(0.0f);
+    Static_Track_Parent_CS& parent = track(tank);
+    parent.Rate_L = parent.Rate_R = 0.0f;
+    frames(1);
+    const auto belt = pieces(tank, true);
+    Static_Track_Piece_CS* under = nullptr;
+    for (Static_Track_Piece_CS* p : belt)
+        if (p->Type == 1 && p->Anchor_Name == "RoadWheel_L_2" && p->Rear_Script->Type == 1 && p->Front_Script->Type == 1) under = p;
+    ASSERT_NE(under, nullptr);
+    Static_Track_Piece_CS* far = nullptr;
+    for (Static_Track_Piece_CS* p : belt)
+        if (p->Type == 1 && p->Anchor_Name == "RoadWheel_L_5") far = p;
+    ASSERT_NE(far, nullptr);
+    platform::Transform* wheel = mainBody(tank).transform().Find("RoadWheels/RoadWheel_L_2");
+    ASSERT_NE(wheel, nullptr);
+    const Vector3 before = under->transform().localPosition(), farBefore = far->transform().localPosition();
+    wheel->setLocalPosition(wheel->localPosition() + Vector3(0.1f, 0.0f, 0.0f));
+    parent.Rate_L = 0.0f;
+    frames(3);
+    EXPECT_NEAR(under->transform().localPosition().x - before.x, 0.1f, 0.01f) << "it rises with its wheel";
+    EXPECT_NEAR(far->transform().localPosition().x, farBefore.x, 1e-3f);
+    for (Static_Track_Piece_CS* p : belt) {
+        const Vector3 at = p->transform().localPosition();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z) && std::isfinite(p->transform().localEulerAngles().y)) << p->name();
+    }
+}
+
+TEST_F(StaticTrack, a_parent_without_its_wheels_stands_still_and_survives_a_pause) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    Static_Track_Parent_CS& parent = track(tank);
+    parent.Reference_Name_L = "No_Such_Wheel";
+    frames(1);
+    EXPECT_TRUE(log.ContainsFragment(platform::LogLevel::Error, "'Reference wheels' for Static_Track cannot be found."));
+    EXPECT_FALSE(parent.enabled());
+    tank.BroadcastMessage(Tank_Messages::Pause, true);
+    tank.BroadcastMessage(Tank_Messages::Pause, false);
+    EXPECT_TRUE(parent.enabled()) << "pause does not remember";
+    command(control(tank), -1.0f, 1.0f);
+    frames(50);
+    EXPECT_EQ(parent.Rate_L, 0.0f);
+    EXPECT_EQ(parent.Rate_R, 0.0f);
+}
+
+}  // namespace
