@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/battle/Respawn_Controller_CS.h"
 #include "kit/ai/AI_Settings_CS.h"
+#include "game/Progress_Keys.h"
+#include "platform/store/store.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
@@ -84,3 +87,33 @@ TEST(FreeModeMap, loads_clean_and_both_sides_roam_and_fight_on_the_ground) {
         EXPECT_TRUE(respawn->Respawn_Point_Pack) << ai->name();
     }
 }
+
+namespace {
+
+/// Seconds each level runs: a few in the suite; OSTRAK_LEVEL_SECONDS=120 for the full check.
+float levelSeconds() {
+    const char* v = std::getenv("OSTRAK_LEVEL_SECONDS");
+    const float s = v ? std::strtof(v, nullptr) : 0.0f;
+    return s > 0.0f ? s : 4.0f;
+}
+
+class MissionLevel : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(MissionLevel, loads_clean_and_runs_with_its_ai_on_the_ground) {
+    platform::LogCapture log;
+    ShellWorld world;
+    platform::Store::global().SetInt(Progress_Keys::unlocked, GetParam());
+    ASSERT_TRUE(platform::SceneManager::LoadNow("DorGamePlay"));
+    const int seconds = static_cast<int>(std::ceil(levelSeconds()));
+    for (int second = 0; second < seconds; ++second) {
+        world.Frames(static_cast<int>(1.0f / kStep), kStep);
+        const Tank_Check c = checkTanks(world.scene());
+        ASSERT_TRUE(c.faults.empty()) << "at " << second + 1 << " s: " << c.faults.front();
+    }
+    EXPECT_EQ(problems(log), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(TenLevels, MissionLevel, ::testing::Range(0, 10),
+                         [](const auto& info) { return "level_" + std::to_string(info.param); });
