@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         }
         return app::Simulate(so);
     }
+    o.sizeGiven = cli.count("--size") > 0;
     if (!o.scene.empty() && platform::SceneManager::FileOf(o.scene).empty()) {
         std::fprintf(stderr, "ostrak: no scene '%s'; the scenes are: %s\n", o.scene.c_str(), joined(scenes).c_str());
         return 2;

@@ -85,6 +85,7 @@ int Run(const Options& o) {
     eo.dataDir = o.dataDir;
     eo.seed = o.seed;
     eo.inputTypeOverride = o.inputType;
+    eo.interactive = !o.headless && o.inputScript.empty();
     parseSize(o.size, eo.width, eo.height);
     if (!o.screenshotFile.empty() && o.headless) {
         std::fprintf(stderr, "ostrak: --screenshot needs rendering; use SDL_VIDEODRIVER=offscreen instead of --headless\n");
@@ -147,6 +148,8 @@ int Run(const Options& o) {
                     w.width = eo.width;
                     w.height = eo.height;
                     w.fullscreen = o.fullscreen;
+                    w.sizeForced = o.sizeGiven;
+                    w.modeForced = o.fullscreen || o.windowed;
                     w.screenshotFile = o.screenshotFile;
                     w.screenshotAt = o.screenshotAt;
                     w.secondsLimit = o.seconds;

@@ -9,6 +9,7 @@ struct Options {
     bool windowed = false;
     bool fullscreen = false;
     std::string size = "1280x720";
+    bool sizeGiven = false;       ///< --size was on the command line (else the player's stored size applies)
     bool mute = false;
     bool antialiasing = true;     ///< FXAA over the picture
     std::string dataDir;

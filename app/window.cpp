@@ -19,7 +19,6 @@ namespace app {
 
 namespace {
 
-constexpr double kFrameCap = 1.0 / 60.0;  // s per frame when the display does not pace us
 constexpr int kVsyncProbeFrames = 30;      // frames measured before trusting vsync
 
 double now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -27,7 +26,14 @@ double now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_
 // Some drivers grant a swap interval and then do not wait (offscreen, some X servers).
 class Pacer {
 public:
-    explicit Pacer(bool vsync) : vsync_(vsync) {}
+    Pacer(bool vsync, int frameCap) { Set(vsync, frameCap); }
+    /// A new vsync state and cap (frames per second, 0: none); vsync is measured again.
+    void Set(bool vsync, int frameCap) {
+        vsync_ = vsync;
+        cap_ = frameCap > 0 ? 1.0 / frameCap : 0.0;
+        probed_ = 0;
+        probeTotal_ = 0;
+    }
     void FrameDone(double frameStart) {
         double spent = now() - frameStart;
         if (vsync_ && probed_ < kVsyncProbeFrames) {
@@ -35,12 +41,13 @@ public:
             if (++probed_ == kVsyncProbeFrames && probeTotal_ / kVsyncProbeFrames < 0.004) vsync_ = false;
         }
         if (vsync_) return;
-        double left = kFrameCap - spent;
+        double left = cap_ - spent;
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
 
 private:
-    bool vsync_;
+    bool vsync_ = false;
+    double cap_ = 0;   // s per frame at least; 0: no cap
     int probed_ = 0;
     double probeTotal_ = 0;
 };
@@ -51,6 +58,18 @@ void resize(platform::GlWindow& w, platform::RenderModule& r) {
     if (dw <= 0 || dh <= 0) return;
     r.Resize(dw, dh);
     platform::App::SetScreenSize(dw, dh);
+}
+
+// What the window should be: the player's request where the command line left the choice open.
+platform::DisplaySettings wanted(const WindowRunOptions& o) {
+    platform::DisplaySettings d;
+    if (platform::App::displayRequestCount() > 0) d = platform::App::displayRequest();
+    if (o.sizeForced || platform::App::displayRequestCount() == 0) {
+        d.width = o.width;
+        d.height = o.height;
+    }
+    if (o.modeForced || platform::App::displayRequestCount() == 0) d.fullscreen = o.fullscreen;
+    return d;
 }
 
 }  // namespace
@@ -65,10 +84,12 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
         std::fprintf(stderr, "ostrak: this engine has no render module\n");
         return 1;
     }
+    platform::DisplaySettings shown = wanted(o);
     platform::GlWindow::Options wo;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
+    wo.width = shown.width;
+    wo.height = shown.height;
+    wo.fullscreen = shown.fullscreen;
+    wo.vsync = shown.vsync;
     std::string error;
     std::unique_ptr<platform::GlWindow> window = platform::GlWindow::Open(wo, error);
     if (!window) {
@@ -84,7 +105,8 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
     platform::App::SetScreenSize(dw, dh);
     platform::App::SetDesktopAvailable(true);
 
-    Pacer pacer(window->vsync());
+    Pacer pacer(window->vsync(), shown.frameCap);
+    int requests = platform::App::displayRequestCount();
     int code = 0;
     double last = now();
     const double startTime = platform::Time::unscaledTime();
@@ -116,6 +138,18 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
             }
         }
         if (!running) break;
+        if (platform::App::displayRequestCount() != requests) {
+            requests = platform::App::displayRequestCount();
+            const platform::DisplaySettings next = wanted(o);
+            if (next.width != shown.width || next.height != shown.height) window->SetWindowedSize(next.width, next.height);
+            if (next.fullscreen != window->fullscreen() && !window->SetFullscreen(next.fullscreen))
+                platform::Log::Warning(std::string("full screen could not be toggled: ") + SDL_GetError());
+            if (next.vsync != shown.vsync && !window->SetVsync(next.vsync))
+                platform::Log::Warning("vsync could not be turned on; the frame cap paces the game instead");
+            pacer.Set(window->vsync(), next.frameCap);
+            shown = next;
+            resize(*window, *render);
+        }
 
         double t = now();
         engine.Frame(static_cast<float>(t - last));

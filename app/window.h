@@ -15,6 +15,8 @@ struct WindowRunOptions {
     std::string screenshotFile;  ///< write one PNG here and stop (empty: none)
     double screenshotAt = 0;     ///< s of run time before that screenshot
     double secondsLimit = 0;     ///< s of run time before stopping (0: none)
+    bool sizeForced = false;     ///< --size given: the player's stored window size does not apply this run
+    bool modeForced = false;     ///< --fullscreen or --windowed given: nor does the stored window mode
 };
 
 /// Runs frames until the engine quits, the window closes or a limit is reached. Returns 0 when done,

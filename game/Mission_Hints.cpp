@@ -3,6 +3,7 @@
 #include "game/Dailogs_Handler.h"
 #include "game/DorLevelSelectionManager.h"
 #include "game/DorObjectiveHandler.h"
+#include "game/Game_Settings.h"
 #include "game/zoomSliderController.h"
 #include "kit/battle/Mission_Hooks.h"
 #include "platform/input/input.h"
@@ -50,6 +51,7 @@ public:
         zoomSliderController* holder = zoomSliderController::instance.get();
         return holder ? holder->mainslider.get() : nullptr;
     }
+    int Player_Input_Type() override { return Game_Settings::Load().Control_Scheme; }
 };
 
 Shell_Hooks shellHooks;

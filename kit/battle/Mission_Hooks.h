@@ -33,6 +33,8 @@ public:
     virtual void Tank_Destroyed(platform::GameObject& tankRoot) {}
     /// The on-screen slider whose value is the gun sight's field of view, or null.
     virtual platform::Slider* Zoom_Slider() { return nullptr; }
+    /// The control scheme the player chose for every scene (0 to 5), or -1 for each scene's own.
+    virtual int Player_Input_Type() { return -1; }
 
     /// The hooks in use: the installed ones, else ones that do nothing.
     static Mission_Hooks& Get();

@@ -5,6 +5,7 @@
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/battle/Mission_Hooks.h"
 #include "kit/cameras/Gun_Camera_CS.h"
+#include "kit/input/Look_Sensitivity.h"
 #include "kit/weapons/Aiming_Control_CS.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
 #include "platform/core/describe.h"
@@ -112,7 +113,7 @@ void Aiming_Control_Input_01_Mouse_Keyboard_CS::Prepare(Aiming_Control_CS& aimin
 
 float Aiming_Control_Input_01_Mouse_Keyboard_CS::Nudge_Scale() const {
     const platform::Camera* sight = gunCamera.get();
-    return sight ? platform::Mathf::Lerp(0.05f, 1.0f, sight->fieldOfView / 10.0f) : 1.0f;
+    return Look_Sensitivity::Aim * (sight ? platform::Mathf::Lerp(0.05f, 1.0f, sight->fieldOfView / 10.0f) : 1.0f);
 }
 
 void Aiming_Control_Input_01_Mouse_Keyboard_CS::Start() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/cameras/Camera_Rotation_CS.h"
+#include "kit/input/Look_Sensitivity.h"
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -46,7 +47,7 @@ void write(Camera_Rotation_CS& rotation, float horizontal, float vertical, float
 }  // namespace
 
 float Camera_Rotation_Multiplier(const platform::Camera* mainCamera) {
-    return mainCamera ? Mathf::Lerp(0.1f, 2.0f, mainCamera->fieldOfView / 15.0f) : 1.0f;
+    return Look_Sensitivity::Camera * (mainCamera ? Mathf::Lerp(0.1f, 2.0f, mainCamera->fieldOfView / 15.0f) : 1.0f);
 }
 
 void Camera_Rotation_Input_01_Mouse_CS::Get_Input() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/input/Input_Adapter_Table.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -32,15 +33,18 @@ int Input_Type_Manager_CS::Scene_Input_Type() {
 void Input_Type_Manager_CS::Apply_Command_Line_Override() {
     if (overrideChecked) return;
     overrideChecked = true;
-    if (carried && Input_Types::Is_Player_Scheme(carried->Input_Type)) {
+    const bool isCarried = carried && Input_Types::Is_Player_Scheme(carried->Input_Type);
+    if (isCarried) {
         Input_Type = carried->Input_Type;
         Use_Auto_Lead = carried->Use_Auto_Lead;
     }
     const platform::Engine* engine = platform::Engine::current();
-    const int forced = engine ? engine->options().inputTypeOverride : -1;
+    const int commandLine = engine ? engine->options().inputTypeOverride : -1;
+    const int forced = commandLine >= 0 ? commandLine : (isCarried ? -1 : Mission_Hooks::Get().Player_Input_Type());
     if (forced < 0) return;
     if (!Input_Types::Is_Player_Scheme(forced)) {
-        platform::Log::Warning("--input-type " + std::to_string(forced) + " is not a player scheme (0 to 5); scheme " +
+        platform::Log::Warning(std::string(commandLine >= 0 ? "--input-type " : "the chosen control scheme ") +
+                               std::to_string(forced) + " is not a player scheme (0 to 5); scheme " +
                                std::to_string(Input_Type) + " of the scene is kept.");
         return;
     }

@@ -24,8 +24,9 @@ public:
     void Awake() override;
     void Start() override;
 
-    /// The scheme in force: Input_Type after the carried options and the command line's
-    /// --input-type, if any, were applied.
+    /// The scheme in force: Input_Type after the player's chosen scheme (asked through the mission
+    /// hooks), the carried options, which win over it, and the command line's --input-type, which
+    /// wins over both.
     int Scene_Input_Type();
     void Set_Cursor_State();
     /// The game key that shows and hides the cursor applies only where the scheme hides it: in

@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -24,6 +25,7 @@ struct Registry {
     std::vector<AudioListener*> listeners;  // enable order; the last one is heard
     AudioBackend* backend = nullptr;
     float master = 1;
+    std::array<float, 3> channels{1, 1, 1};   // AudioChannel order
     bool warnedNoListener = false;
 };
 Registry& reg() {
@@ -52,6 +54,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.field("minDistance", &AudioSource::minDistance);
     t.field("maxDistance", &AudioSource::maxDistance);
     t.field("mute", &AudioSource::mute);
+    t.field("music", &AudioSource::music);
     t.message("Play", &AudioSource::Play);
     t.message("Stop", &AudioSource::Stop);
 }
@@ -126,6 +129,8 @@ void AudioListener::OnDisable() { std::erase(reg().listeners, this); }
 AudioListener* AudioListener::active() { return reg().listeners.empty() ? nullptr : reg().listeners.back(); }
 float AudioListener::volume() { return reg().master; }
 void AudioListener::setVolume(float v) { reg().master = clamped01(v); }
+float AudioListener::channelVolume(AudioChannel c) { return reg().channels[static_cast<size_t>(c)]; }
+void AudioListener::setChannelVolume(AudioChannel c, float v) { reg().channels[static_cast<size_t>(c)] = clamped01(v); }
 
 // ---- the null backend ----
 
@@ -191,7 +196,10 @@ void AudioModule::Audio(Scene&) {
     for (size_t i = 0; i < reg().sources.size(); ++i) {
         AudioSource& s = *reg().sources[i];
         const float pitch = clampedPitch(s.pitch);
-        const float gain = s.mute ? 0.0f : clamped01(s.volume);
+        const auto& ch = reg().channels;
+        const float gain = s.mute ? 0.0f
+                                  : clamped01(s.volume) * ch[static_cast<size_t>(AudioChannel::Master)] *
+                                        ch[static_cast<size_t>(s.music ? AudioChannel::Music : AudioChannel::Effects)];
         const bool flat = !(s.spatialBlend > 0);
         const Vector3 pos = s.transform().position();
         const float minD = std::isfinite(s.minDistance) ? std::max(0.0f, s.minDistance) : 1.0f;

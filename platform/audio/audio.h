@@ -14,6 +14,9 @@ namespace platform {
 
 class AudioBackend;
 
+/// The player's volume controls: every source is heard at its own volume × Master × its channel's.
+enum class AudioChannel { Master, Effects, Music };
+
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
@@ -25,6 +28,7 @@ public:
     float minDistance = 1;         ///< m of full volume
     float maxDistance = 500;       ///< m where it falls silent
     bool mute = false;
+    bool music = false;            ///< on the music channel; otherwise on the effects channel
 
     /// Plays the clip from the start (restarting it).
     void Play();
@@ -65,6 +69,9 @@ public:
     /// Master volume 0..1; kept across scene loads.
     static float volume();
     static void setVolume(float v);
+    /// The player's setting of a channel, 0..1 (apart from the master volume above, which fades use).
+    static float channelVolume(AudioChannel c);
+    static void setChannelVolume(AudioChannel c, float v);
     static void Describe(TypeBuilder<AudioListener>& t);
 };
 

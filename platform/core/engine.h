@@ -20,6 +20,7 @@ struct EngineOptions {
     std::string dataDir;         ///< user data folder; empty = the default
     uint64_t seed = 0x5eed;      ///< seed of the global random generator
     int inputTypeOverride = -1;  ///< control scheme forced from the command line; -1 none
+    bool interactive = false;    ///< a person plays (a window, no input script): first-run questions may be asked
 };
 
 class Engine;

@@ -170,6 +170,15 @@ void InputState::SetBindings(InputBindings b) {
 }
 
 void InputState::indexBindings() {
+    for (int k = 0; k < kKeyCodeLimit; ++k) keyTo_[k] = static_cast<KeyCode>(k);
+    for (const KeyRemap& r : bindings_.keyRemaps)
+        if (int i = keyIndex(r.from); i >= 0) keyTo_[i] = keyIndex(r.to) >= 0 ? r.to : KeyCode::None;
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) padTo_[b] = static_cast<PadButton>(b);
+    for (const PadRemap& r : bindings_.padRemaps) {
+        const int from = static_cast<int>(r.from), to = static_cast<int>(r.to);
+        if (from >= 0 && from < static_cast<int>(PadButton::Count))
+            padTo_[from] = to >= 0 && to < static_cast<int>(PadButton::Count) ? r.to : PadButton::None;
+    }
     axisIndex_.clear();
     buttonIndex_.clear();
     for (size_t i = 0; i < bindings_.axes.size(); ++i) axisIndex_.emplace(bindings_.axes[i].name, static_cast<int>(i));
@@ -191,6 +200,9 @@ void InputState::Reset() {
     warned_.clear();
     pointerOverUi = false;
     mouseOverUi = false;
+    keyHeldAs_.fill(KeyCode::None);
+    pendingDeviceKey_ = KeyCode::None;
+    pendingDevicePad_ = PadButton::None;
     InputBindings b = std::move(bindings_);
     frame_ = Frame{};
     SetBindings(std::move(b));
@@ -198,10 +210,20 @@ void InputState::Reset() {
 
 void InputState::KeyDown(KeyCode k, InputSource s) {
     int i = keyIndex(k);
-    if (i >= 0) layer(s).keys[i].Press();
+    if (i < 0) return;
+    if (s == InputSource::Device) {
+        if (pendingDeviceKey_ == KeyCode::None) pendingDeviceKey_ = k;
+        if (keyHeldAs_[i] != KeyCode::None) return;
+        keyHeldAs_[i] = keyTo_[i];
+        i = keyIndex(keyTo_[i]);
+        if (i < 0) return;
+    }
+    layer(s).keys[i].Press();
 }
 void InputState::KeyUp(KeyCode k, InputSource s) {
     int i = keyIndex(k);
+    if (i < 0) return;
+    if (s == InputSource::Device) i = keyIndex(std::exchange(keyHeldAs_[i], KeyCode::None));
     if (i >= 0) layer(s).keys[i].Release();
 }
 void InputState::ButtonDown(std::string_view name, InputSource s) {
@@ -294,12 +316,16 @@ InputState::Pad* InputState::pad(int id) {
 }
 void InputState::PadConnected(int id) {
     if (Pad* p = pad(id)) p->gone = false;
-    else pads_.push_back(Pad{id, {}, {}, false});
+    else {
+        pads_.push_back(Pad{id, {}, {}, {}, false});
+        pads_.back().heldAs.fill(PadButton::None);
+    }
 }
 void InputState::PadDisconnected(int id) {
     // Held buttons release in the next frame, so "released" edges are not lost.
     if (Pad* p = pad(id)) {
         for (auto& c : p->buttons) c.Release();
+        p->heldAs.fill(PadButton::None);
         p->axes.fill(0.0f);
         p->gone = true;
     }
@@ -308,8 +334,15 @@ void InputState::PadButtonEvent(int id, PadButton b, bool down) {
     int i = static_cast<int>(b);
     if (i < 0 || i >= static_cast<int>(PadButton::Count)) return;
     if (!pad(id)) PadConnected(id);
-    Cell& c = pad(id)->buttons[i];
-    if (down) c.Press(); else c.Release();
+    Pad& p = *pad(id);
+    if (down) {
+        if (pendingDevicePad_ == PadButton::None) pendingDevicePad_ = b;
+        if (p.heldAs[i] != PadButton::None) return;
+        p.heldAs[i] = padTo_[i];
+    }
+    const int as = static_cast<int>(down ? p.heldAs[i] : std::exchange(p.heldAs[i], PadButton::None));
+    if (as < 0) return;
+    if (down) p.buttons[as].Press(); else p.buttons[as].Release();
 }
 void InputState::PadAxisEvent(int id, PadAxis a, float value) {
     int i = static_cast<int>(a);
@@ -334,6 +367,8 @@ void InputState::BeginFrame() {
     });
     for (auto& p : pads_) for (auto& c : p.buttons) c.Latch();
 
+    frame_.deviceKey = std::exchange(pendingDeviceKey_, KeyCode::None);
+    frame_.devicePad = std::exchange(pendingDevicePad_, PadButton::None);
     frame_.pointer = pointer_;
     frame_.pointerDelta = pendingDelta_;
     frame_.wheel = pendingWheel_;

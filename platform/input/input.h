@@ -83,10 +83,19 @@ struct ButtonBinding {
     std::vector<PadButton> padButtons;
 };
 
+/// A device key the player moved: pressing `from` on the keyboard acts as the key `to` for every
+/// query (names, keys, menus); `to` None makes `from` do nothing.
+struct KeyRemap { KeyCode from = KeyCode::None; KeyCode to = KeyCode::None; };
+/// The same for a game-controller button.
+struct PadRemap { PadButton from = PadButton::None; PadButton to = PadButton::None; };
+
 /// The table that maps devices onto names; data, so a settings screen can change it.
 struct InputBindings {
     std::vector<AxisBinding> axes;
     std::vector<ButtonBinding> buttons;
+    /// Keys and pad buttons not listed act as themselves; input scripts are never remapped.
+    std::vector<KeyRemap> keyRemaps;
+    std::vector<PadRemap> padRemaps;
     /// Keyboard, mouse and game-controller bindings of every name the kit queries.
     static InputBindings Defaults();
 };
@@ -131,8 +140,14 @@ public:
     void PadAxisEvent(int pad, PadAxis a, float value);
     int padCount() const { return static_cast<int>(pads_.size()); }
 
+    /// Takes effect at once; a key or pad button held keeps acting as what it pressed until released.
     void SetBindings(InputBindings b);
     const InputBindings& bindings() const { return bindings_; }
+    /// The first keyboard key pressed this frame as the device reported it, before any remap
+    /// (None when none was): what a settings screen binds.
+    KeyCode deviceKeyPressed() const { return frame_.deviceKey; }
+    /// The same for a game-controller button.
+    PadButton devicePadPressed() const { return frame_.devicePad; }
 
     /// Everything released, touches and pads gone, pointer at the origin; bindings kept.
     void Reset();
@@ -169,6 +184,8 @@ public:
         float pinch = 0;        ///< relative spread of pinches on swipe pads this frame
         std::vector<Touch> touches;
         bool anyKey = false, anyKeyDown = false;
+        KeyCode deviceKey = KeyCode::None;                ///< first device key pressed, unmapped
+        PadButton devicePad = PadButton::None;            ///< first pad button pressed, unmapped
         std::vector<float> axisValue;                     ///< per binding axis
         struct ButtonValue { bool held = false, down = false, up = false; };
         std::vector<ButtonValue> buttonValue;             ///< per binding button
@@ -197,6 +214,7 @@ private:
         int id = 0;
         std::array<Cell, static_cast<int>(PadButton::Count)> buttons{};
         std::array<float, static_cast<int>(PadAxis::Count)> axes{};
+        std::array<PadButton, static_cast<int>(PadButton::Count)> heldAs{};  // what each device button pressed
         bool gone = false;   // unplugged; dropped once its releases were seen
     };
     struct LiveTouch {
@@ -221,6 +239,11 @@ private:
     std::array<bool, 3> mouseCaptured_{};
     std::vector<bool> axisButtonHeld_;  // per binding button: an axis of that name held it last frame
     InputBindings bindings_;
+    std::array<KeyCode, kKeyCodeLimit> keyTo_{};         // device key -> the key it acts as
+    std::array<KeyCode, kKeyCodeLimit> keyHeldAs_{};     // device key -> what its press pressed
+    std::array<PadButton, static_cast<int>(PadButton::Count)> padTo_{};
+    KeyCode pendingDeviceKey_ = KeyCode::None;
+    PadButton pendingDevicePad_ = PadButton::None;
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> axisIndex_, buttonIndex_;
     Frame frame_;
     mutable std::vector<std::string> warned_;

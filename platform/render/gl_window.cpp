@@ -111,6 +111,23 @@ bool GlWindow::SetFullscreen(bool on) {
     return true;
 }
 
+void GlWindow::SetWindowedSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (fullscreen_) {
+        windowedW_ = width;
+        windowedH_ = height;
+        return;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool GlWindow::SetVsync(bool on) {
+    vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    return vsync_ == on;
+}
+
 uint32_t GlWindow::windowId() const { return SDL_GetWindowID(window_); }
 
 }  // namespace platform

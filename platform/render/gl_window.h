@@ -30,6 +30,10 @@ public:
     void DrawableSize(int& width, int& height) const;
     bool SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    /// The window's size when not full screen (at once when it is not, on leaving full screen otherwise).
+    void SetWindowedSize(int width, int height);
+    /// Asks for vsync on or off; false when the driver refused to turn it on.
+    bool SetVsync(bool on);
     bool vsync() const { return vsync_; }
     uint32_t windowId() const;
     SDL_Window* sdlWindow() const { return window_; }

@@ -33,6 +33,8 @@ struct AppState {
     std::atomic<bool> desktop{false};
     std::mutex opener_mutex;
     std::string opener;  // empty: the desktop's own opener
+    DisplaySettings display;   // main thread only
+    int displayCount = 0;
 };
 
 AppState& state() {
@@ -151,6 +153,15 @@ void App::SetScreenSize(int width, int height) {
     state().width = width;
     state().height = height;
 }
+
+void App::RequestDisplay(const DisplaySettings& settings) {
+    AppState& s = state();
+    if (s.displayCount > 0 && s.display == settings) return;
+    s.display = settings;
+    ++s.displayCount;
+}
+const DisplaySettings& App::displayRequest() { return state().display; }
+int App::displayRequestCount() { return state().displayCount; }
 
 void App::SetScreenSleepTimeout(int) {}
 

@@ -5,6 +5,16 @@
 
 namespace platform {
 
+/// How the player wants the window shown; the window layer applies each new request between frames.
+struct DisplaySettings {
+    bool fullscreen = false;   ///< desktop-sized borderless
+    int width = 1280;          ///< px of the window when not full screen
+    int height = 720;          ///< px
+    bool vsync = true;         ///< wait for the display's refresh
+    int frameCap = 60;         ///< frames per second at most when not waiting for the display; 0: no cap
+    bool operator==(const DisplaySettings&) const = default;
+};
+
 class App {
 public:
     /// Asks the app loop to stop at the end of the frame.
@@ -32,6 +42,12 @@ public:
     static int ScreenHeight();
     /// Called by the window layer at creation and on every resize.
     static void SetScreenSize(int width, int height);
+    /// Asks for a window mode (headless runs have no window and only keep it).
+    static void RequestDisplay(const DisplaySettings& settings);
+    /// The latest request, and how many differing ones were made (0: none, the command line decides).
+    static const DisplaySettings& displayRequest();
+    static int displayRequestCount();
+
     /// Screen sleep time-out; the desktop build leaves the screen saver alone, so this does nothing.
     static void SetScreenSleepTimeout(int seconds);
     static constexpr int kNeverSleep = -1;  ///< time-out value meaning "never"
