@@ -547,8 +547,6 @@ bool trackBelt(GameObject& group, const ost::Create_TrackBelt_CS& r, Looks& look
         !finite(r.BreakForce) || !finite(r.Collider_Info.center.x) || !finite(r.Collider_Info.center.y) ||
         !finite(r.Collider_Info.center.z))
         return fail(group, "the collider box and every number must be finite and positive");
-    if (r.Use_Joint)
-        platform::Log::Warning("running gear of '" + group.name() + "': track joint objects are not generated yet.");
     // The belt's frame has its Y across the hull, so each piece's own Y euler angle is its turn
     // around the loop and its height and tilt stay fixed: what its stabiliser holds.
     group.transform().setLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
@@ -589,6 +587,11 @@ bool trackBelt(GameObject& group, const ost::Create_TrackBelt_CS& r, Looks& look
             hinge->anchor = Vector3(0.0f, 0.0f, -r.Spacing * 0.5f);
             hinge->axis = Vector3(1.0f, 0.0f, 0.0f);
             hinge->breakForce = r.BreakForce;
+        }
+        if (r.Use_Joint) {
+            std::vector<GameObject*> pieces;
+            for (platform::Rigidbody* b : bodies) pieces.push_back(&b->gameObject());
+            track_joints(pieces, left, r, r.Spacing);
         }
     }
     return true;

@@ -19,7 +19,12 @@
 #include "kit/tracks/Static_Track_Parent_CS.h"
 #include "kit/tracks/Static_Track_Piece_CS.h"
 #include "kit/tracks/Static_Track_Switch_Mesh_CS.h"
+#include "kit/tracks/Create_ScrollTrack_CS.h"
 #include "kit/tracks/Static_Wheel_CS.h"
+#include "kit/tracks/Track_Deform_CS.h"
+#include "kit/tracks/Track_Joint_CS.h"
+#include "kit/tracks/Track_LOD_Control_CS.h"
+#include "kit/tracks/Track_Scroll_CS.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
@@ -312,7 +317,127 @@ bool fail(const GameObject& belt, const std::string& what) {
     return false;
 }
 
+
+/// The arcs of the outline that lie on a wheel, in the hull's frame, for the scroll track's record.
+void outlineArcs(ost::Create_ScrollTrack_CS& record, const std::vector<Vector2>& line, const std::vector<Wheel>& wheels,
+                 float halfTread, const Vector3& origin) {
+    int current = -1;
+    for (const Vector2& q : line) {
+        int on = -1;
+        for (size_t w = 0; w < wheels.size() && on < 0; ++w)
+            if (std::fabs((q - wheels[w].centre).magnitude() - (wheels[w].radius + halfTread)) < 1e-3f) on = static_cast<int>(w);
+        if (on < 0) {
+            current = -1;
+            continue;
+        }
+        const Vector2 d = q - wheels[static_cast<size_t>(on)].centre;
+        const float angle = std::atan2(d.y, d.x) * platform::Mathf::Rad2Deg;
+        if (on != current) {
+            const Wheel& w = wheels[static_cast<size_t>(on)];
+            record.Position_Array.push_back(origin + Vector3(0.0f, w.centre.y, w.centre.x));
+            record.Radius_Array.push_back(w.radius + halfTread);
+            record.Start_Angle_Array.push_back(angle);
+            record.End_Angle_Array.push_back(angle);
+            current = on;
+        }
+        record.End_Angle_Array.back() = angle;
+    }
+}
+
+std::shared_ptr<platform::Texture> beltTexture() {
+    static const std::shared_ptr<platform::Texture> texture = platform::TextureFromImage(track_belt_texture(64, 2), "track_belt");
+    return texture;
+}
+
+/// One side's scroll track below the hull: the belt mesh along the same outline, its texture run
+/// by the reference wheel and its vertices lifted by the road wheels.
+GameObject& scrollTrack(GameObject& hull, GameObject& belt, bool left, const std::vector<Vector2>& line,
+                        const std::vector<Wheel>& wheels, const Wheel& ref, const ost::Create_TrackBelt_CS& r, float pitch) {
+    const float tread = r.Collider_Info.size.y, width = r.Collider_Info.size.x;
+    GameObject& go = child(hull, std::string("Scroll_Track_") + side(left));
+    // In the hull's axes: the outline's up is the mesh's Y, which the road wheels' rise moves.
+    const Vector3 beltAt = belt.transform().localPosition();
+    const Vector3 origin(beltAt.x + (left ? -0.5f : 0.5f) * r.Distance, beltAt.y, beltAt.z);
+    go.transform().setLocalPosition(origin);
+    // Two points per pitch keep the arcs round; the vertices of point i are 8i..8i+7.
+    float perimeter = 0.0f;
+    const int points = std::clamp(2 * static_cast<int>(std::lround(lineLength(line) / pitch)), 8, 2 * kMaxPieces);
+    const std::vector<Vector2> outline = resample(line, points, perimeter);
+    const float uvPerMetre = 1.0f / (2.0f * pitch);  // the texture holds a horn link and a plain one
+    const MeshData data = scroll_belt(outline, width, tread, uvPerMetre);
+    auto mesh = platform::MeshFromData(data, go.name() + "_Belt");
+    go.AddComponent<platform::MeshFilter>()->sharedMesh = mesh;
+    auto material = std::make_shared<platform::Material>(platform::Shader::Lit(), platform::Color::white());
+    material->mainTexture = beltTexture();
+    go.AddComponent<platform::MeshRenderer>()->setSharedMaterial(material);
+
+    auto* record = go.AddComponent<ost::Create_ScrollTrack_CS>();
+    record->Is_Left = left;
+    record->Pos_X = origin.x;
+    record->Width = width;
+    record->Height = tread;
+    record->Mat = material;
+    record->Saved_Mesh = mesh;
+    outlineArcs(*record, line, wheels, 0.5f * tread, Vector3::zero());
+
+    auto* scroll = go.AddComponent<ost::Track_Scroll_CS>();
+    scroll->Is_Left = left;
+    scroll->Reference_Name = ref.transform->gameObject().name();
+    scroll->Reference_Parent_Name = ref.transform->parent()->gameObject().name();
+    // Texture per degree of the reference wheel: the belt runs at the wheel's rolling radius.
+    scroll->Scroll_Rate = platform::Mathf::Deg2Rad * (ref.radius + tread) * uvPerMetre;
+
+    auto* deform = go.AddComponent<ost::Track_Deform_CS>();
+    deform->Initial_Vertices = data.vertices;
+    for (const Wheel& w : wheels) {
+        if (w.kind != Kind::Road) continue;
+        std::vector<int> moving;
+        const float reach = w.radius + tread + kContactReach;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const Vector2 d = outline[i] - w.centre;
+            if (d.y < 0.0f && d.magnitude() < reach)
+                for (int v = 0; v < 8; ++v) moving.push_back(static_cast<int>(8 * i) + v);
+        }
+        deform->Anchor_Array.emplace_back(const_cast<Transform*>(w.transform));
+        deform->Anchor_Names.push_back(w.transform->gameObject().name());
+        deform->Anchor_Parent_Names.push_back(w.transform->parent()->gameObject().name());
+        deform->Width_Array.push_back(2.0f * reach);
+        deform->Height_Array.push_back(reach);
+        deform->Offset_Array.push_back(0.0f);
+        deform->Initial_Pos_Array.push_back(w.transform->localPosition().x);
+        deform->Movable_Vertices_List.emplace_back(std::move(moving));
+    }
+    deform->Anchor_Num = static_cast<int>(deform->Anchor_Array.size());
+    return go;
+}
+
 }  // namespace
+
+void track_joints(const std::vector<GameObject*>& pieces, bool left, const ost::Create_TrackBelt_CS& r, float pitch) {
+    if (pieces.size() < 2) return;
+    const float width = r.Collider_Info.size.x, tread = r.Collider_Info.size.y;
+    static const auto steel = std::make_shared<platform::Material>(platform::Shader::Lit(), platform::Color{0.42f, 0.41f, 0.38f, 1.0f});
+    auto mesh = platform::MeshFromData(track_pin(width * 1.04f, std::max(0.01f, 0.22f * tread)), "track_pin");
+    // A quarter pitch from each centre: halfway between the two is the shared pin, and twice that
+    // from the base is the base's own front end, where the pin stays when the belt comes off.
+    const float offset = r.Joint_Offset > 0.0f && std::isfinite(r.Joint_Offset) ? r.Joint_Offset : 0.25f * pitch;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        GameObject& base = *pieces[k];
+        GameObject& front = *pieces[(k + 1) % pieces.size()];
+        GameObject& pin = child(base, std::string("TrackJoint_") + side(left) + "_" + std::to_string(k + 1));
+        pin.setLayer(base.layer());
+        pin.transform().setLocalPosition(Vector3(0.0f, 0.2f * tread, 0.5f * pitch));
+        pin.AddComponent<platform::MeshFilter>()->sharedMesh = mesh;
+        auto* renderer = pin.AddComponent<platform::MeshRenderer>();
+        renderer->setSharedMaterial(steel);
+        renderer->castShadows = r.Joint_Shadow;
+        auto* joint = pin.AddComponent<ost::Track_Joint_CS>();
+        joint->Base_Transform = &base.transform();
+        joint->Front_Transform = &front.transform();
+        joint->Joint_Offset = offset;
+        joint->Is_Left = left;
+    }
+}
 
 float static_track_tread(const GameObject& hull) {
     for (const Transform* c : hull.transform().children())
@@ -343,6 +468,7 @@ bool static_track(GameObject& belt, const ost::Create_TrackBelt_CS& r) {
     auto* parent = belt.AddComponent<ost::Static_Track_Parent_CS>();
     parent->Radius_Offset = tread;
     parent->Mass = r.Track_Mass;
+    GameObject* scroll[2] = {nullptr, nullptr};
     for (bool left : {true, false}) {
         const std::vector<Wheel> wheels = wheelsOf(hull, belt.transform(), left);
         const Wheel* ref = reference(wheels);
@@ -352,7 +478,8 @@ bool static_track(GameObject& belt, const ost::Create_TrackBelt_CS& r) {
         shoe.hornGap = std::min(wheelWidth + 0.04f, 0.8f * size.x);
         shoe.hornHeight = std::min(0.4f * ref->radius, 1.2f * tread);
         float length = r.Spacing;
-        const std::vector<Piece> plan = cut(wrap(wheels, 0.5f * tread), wheels, r.Spacing, tread, length);
+        const std::vector<Vector2> line = wrap(wheels, 0.5f * tread);
+        const std::vector<Piece> plan = cut(line, wheels, r.Spacing, tread, length);
         if (!looks.horn) {
             shoe.pitch = length;
             looks.horn = platform::MeshFromData(track_shoe(shoe, true), belt.name() + "_Shoe_A");
@@ -364,7 +491,17 @@ bool static_track(GameObject& belt, const ost::Create_TrackBelt_CS& r) {
             ref->transform->parent()->gameObject().name();
         const auto made = pieces(belt, *parent, left, plan, r, length, looks);
         colliders(hull, belt, left, plan, made, r);
+        if (r.Use_Joint) {
+            std::vector<GameObject*> objects;
+            for (ost::Static_Track_Piece_CS* p : made) objects.push_back(&p->gameObject());
+            track_joints(objects, left, r, length);
+        }
+        scroll[left ? 0 : 1] = &scrollTrack(hull, belt, left, line, wheels, *ref, r, length);
     }
+    auto* lod = hull.AddComponent<ost::Track_LOD_Control_CS>();
+    lod->Static_Track = &belt;
+    lod->Scroll_Track_L = scroll[0];
+    lod->Scroll_Track_R = scroll[1];
     return true;
 }
 

@@ -9,6 +9,8 @@
 //
 // Track frame: the record's object is turned like a road-wheel group, so its X is the hull's up,
 // its Y the hull's -X (left is +Y) and its Z the hull's forward; pieces turn about its Y.
+#include <vector>
+
 #include "platform/core/game_object.h"
 
 namespace Varnak::Ostrak {
@@ -22,7 +24,13 @@ namespace authoring {
 float static_track_tread(const platform::GameObject& hull);
 
 /// Builds the static track of `record` on its object from the wheels already generated below the
-/// hull; false (with an error naming the object) when there is nothing to wrap.
+/// hull, the two scroll tracks beside it and the level of detail on the hull; false (with an error
+/// naming the object) when there is nothing to wrap.
 bool static_track(platform::GameObject& belt, const Varnak::Ostrak::Create_TrackBelt_CS& record);
+
+/// Pins between consecutive pieces (each the child of the piece behind it, with a Track_Joint_CS),
+/// for a belt record with Use_Joint; `pieces` are one side's pieces in belt order.
+void track_joints(const std::vector<platform::GameObject*>& pieces, bool left, const Varnak::Ostrak::Create_TrackBelt_CS& record,
+                  float pitch);
 
 }  // namespace authoring

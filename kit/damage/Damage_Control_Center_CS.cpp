@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "kit/battle/Mission_Hooks.h"
 #include "kit/chassis/Component_By_Name.h"
@@ -133,7 +134,8 @@ bool Damage_Control_Center_CS::Receive_Damage(float damage, int type, int index)
 
 bool Damage_Control_Center_CS::MainBody_Damaged(float damage) {
     if (MainBody_Damage_Threshold > damage) return false;
-    MainBody_HP -= damage;
+    // A part used up has nothing left: an infinite blow (a roll-over, a torn track) leaves 0, not -inf.
+    MainBody_HP = std::max(MainBody_HP - damage, 0.0f);
     if (MainBody_HP > 0.0f) return false;
     MainBody_Destroyed();
     return true;
@@ -144,7 +146,7 @@ bool Damage_Control_Center_CS::Turret_Damaged(float damage, int index) {
     TurretDamageControlProp& prop = Turret_Props[static_cast<size_t>(index)];
     if (!prop.turretBaseTransform) return false;
     if (prop.damageThreshold > damage) return false;
-    prop.hitPoints -= damage;
+    prop.hitPoints = std::max(prop.hitPoints - damage, 0.0f);
     if (prop.hitPoints > 0.0f) return false;
     if (index == 0) MainBody_Destroyed();  // losing the main turret loses the tank
     else Turret_Destroyed(index);
@@ -156,9 +158,9 @@ bool Damage_Control_Center_CS::Track_Damaged(float damage, int index) {
     float* hp = index == 0 ? &Left_Track_HP : (index == 1 ? &Right_Track_HP : nullptr);
     if (!hp) return false;
     const bool wasIntact = *hp > 0.0f;
-    *hp -= damage;
+    *hp = std::max(*hp - damage, 0.0f);
     if (*hp > 0.0f) return false;
-    if (wasIntact) Trace_Destroyed(index == 0 ? "left track" : "right track", index);
+    if (wasIntact) Trace_Destroyed("track", index);
     Track_Destroyed(index == 0);
     return true;
 }
@@ -258,8 +260,10 @@ platform::Routine Damage_Control_Center_CS::Release_Constraints() {
 
 void Damage_Control_Center_CS::Trace_Destroyed(const char* part, int index) const {
     if (!platform::Trace::enabled()) return;
-    platform::Trace::Event(
-        {{"kind", "destroyed"}, {"tank", Tank_Root().gameObject().name()}, {"part", part}, {"index", index}});
+    nlohmann::json event{{"kind", "destroyed"}, {"tank", Tank_Root().gameObject().name()}, {"part", part}, {"index", index}};
+    // Index 0 is the left track, 1 the right one.
+    if (std::string_view(part) == "track") event["side"] = index == 0 ? "left" : "right";
+    platform::Trace::Event(event);
 }
 
 void Damage_Control_Center_CS::Selected(bool selected) {

@@ -14,7 +14,7 @@ void Static_Wheel_CS::Start() {
     currentAng = transform().localEulerAngles();
 }
 
-void Static_Wheel_CS::Update() {
+void Static_Wheel_CS::LateUpdate() {
     const Static_Wheel_Parent_CS* group = Parent_Script.get();
     platform::Transform* wheel = thisTransform.get();
     if (!group || !wheel || !group->Is_Visible) return;

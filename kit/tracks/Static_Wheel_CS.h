@@ -13,7 +13,7 @@ public:
     platform::Ref<Static_Wheel_Parent_CS> Parent_Script;  ///< the wheel's group
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 
     void Pause(bool isPaused);
     void Track_Destroyed_Linkage(bool isLeft);

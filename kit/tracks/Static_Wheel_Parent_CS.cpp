@@ -43,7 +43,7 @@ void Static_Wheel_Parent_CS::Prepare_With_Scroll_Track(Track_Scroll_CS* track) {
     }
 }
 
-void Static_Wheel_Parent_CS::Update() {
+void Static_Wheel_Parent_CS::LateUpdate() {
     const MainBody_Setting_CS* body = bodyScript.get();
     Is_Visible = body ? body->Visible_Flag : true;
     if (!Is_Visible) return;

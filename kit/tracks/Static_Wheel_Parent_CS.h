@@ -1,6 +1,7 @@
 #pragma once
 // A group of wheels that only turn for the eye (sprocket, idler, return rollers without physics):
-// their angle follows the static track's reference wheels, or each side's scroll track.
+// their angle follows the static track's reference wheels, or each side's scroll track. Late, so
+// that the tracks have measured this frame's spin.
 #include "platform/core/component.h"
 
 namespace Varnak::Ostrak {
@@ -17,7 +18,7 @@ public:
     bool Is_Visible = false;     ///< the hull was seen this frame
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 
     void Pause(bool isPaused);
     void Prepare_With_Static_Track(Static_Track_Parent_CS* track);

@@ -155,6 +155,7 @@ TEST_F(DamageReceivers, a_static_track_collider_moves_up_a_level_and_a_destroyin
     EXPECT_TRUE(journalHas("breaking Piece_1"));
     frames(1);
     EXPECT_EQ(colliderObject->GetComponent<Damage_Control_04_Track_Collider_CS>(), nullptr);
+    EXPECT_FALSE(colliderObject->GetComponent<platform::BoxCollider>()->enabled()) << "nothing left there to stop a shell";
 }
 
 TEST_F(DamageReceivers, a_static_track_collider_is_moved_to_its_grandparent_when_created) {

@@ -79,7 +79,7 @@ TEST_F(StaticTrack, the_wrap_is_the_same_every_time) {
 TEST_F(StaticTrack, driving_slowly_slides_both_belts_backwards_by_the_distance_driven) {
     for (float direction : {1.0f, -1.0f}) {
         SCOPED_TRACE(direction > 0.0f ? "ahead" : "astern");
-        platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, direction > 0.0f ? 0.0f : 10.0f));
+        platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, direction > 0.0f ? 0.0f : 10.0f));
         settle(1.5f);
         Static_Track_Parent_CS& parent = track(tank);
         ASSERT_TRUE(parent.Ready());
@@ -107,7 +107,7 @@ TEST_F(StaticTrack, driving_slowly_slides_both_belts_backwards_by_the_distance_d
 }
 
 TEST_F(StaticTrack, pieces_under_a_rising_road_wheel_follow_it_and_the_rest_stay) {
-    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
     settle(1.0f);
     // Frozen game time: no physics step puts the wheel back while we move it by hand.
     platform::Time::setTimeScale(0.0f);
@@ -138,7 +138,7 @@ TEST_F(StaticTrack, pieces_under_a_rising_road_wheel_follow_it_and_the_rest_stay
 }
 
 TEST_F(StaticTrack, a_parent_without_its_wheels_stands_still_and_survives_a_pause) {
-    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
     Static_Track_Parent_CS& parent = track(tank);
     parent.Reference_Name_L = "No_Such_Wheel";
     frames(1);
