@@ -1,10 +1,11 @@
 // Rendering a battle offscreen at 1280×720: the Range as it was before the terrain (a flat ground box,
-// hard shadows, no anti-aliasing) against the Range on its terrain with the village and ten tanks
-// (soft shadows, FXAA), in one run so their ratio holds on any machine. Run on two cores of
+// hard shadows, no anti-aliasing), the Range as it ships (terrain, village, soft shadows, FXAA) and
+// the same with ten tanks, in one run so their ratios hold on any machine. Run on two cores of
 // software GL as the budget is stated: taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/bench_battle_render
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,7 +36,15 @@ constexpr const char* kFlatGround = R"({"objects": [{"name": "Flat_Ground", "pos
     {"type": "MeshFilter", "mesh": {"shape": "box", "size": [400, 1, 1400]}},
     {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.36, 0.42, 0.28]}]}]}]})";
 
-void RangeFrames(benchmark::State& state, bool battle) {
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+enum class Look { Before, Range, Battle };
+
+void RangeFrames(benchmark::State& state, Look look) {
     auto window = bench::OpenOffscreenWindow(state);
     if (!window) return;
     std::string error;
@@ -47,14 +56,14 @@ void RangeFrames(benchmark::State& state, bool battle) {
     }
     engine.Frame(1.0f / 60.0f);  // the scene switch happens at the frame's end
     Scene& scene = engine.scene();
-    if (!battle) {
+    if (look == Look::Before) {
         for (const char* name : {"Ground", "Village"})
             if (GameObject* go = scene.Find(name)) DestroyImmediate(go);
         LoadSceneText(kFlatGround, "flat ground", scene);
         for (Light* l : scene.FindObjectsOfType<Light>())
             if (l->type == LightType::Directional) l->shadows = LightShadows::Hard;
         render->setAntialiasing(false);
-    } else {
+    } else if (look == Look::Battle) {
         // Six more tanks in view beyond the player's, to ten.
         GameObject* proto = LoadTemplate("templates/tanks/medium");
         for (int i = 0; proto && i < 6; ++i)
@@ -64,15 +73,23 @@ void RangeFrames(benchmark::State& state, bool battle) {
     for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);
     render->Finish();
     bench::AllocationScope allocs;
+    // CPU time counts llvmpipe's threads too, and is steadier than wall time on a shared machine;
+    // the main thread's own share is what the render threads cannot take over.
+    std::clock_t cpu0 = std::clock();
+    double main0 = ThreadSeconds();
     auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         render->Finish();
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    double mainThread = ThreadSeconds() - main0;
     double n = static_cast<double>(state.iterations());
     state.counters["fps"] = n / wall;
     state.counters["ms/frame"] = 1000 * wall / n;
+    state.counters["cpu ms/frame"] = 1000 * cpu / n;
+    state.counters["main ms/frame"] = 1000 * mainThread / n;
     state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
     state.counters["draw calls"] = render->stats().drawCalls;
     state.counters["triangles"] = render->stats().triangles;
@@ -80,9 +97,11 @@ void RangeFrames(benchmark::State& state, bool battle) {
     render->UseNull();
 }
 
-void RangeBefore(benchmark::State& state) { RangeFrames(state, false); }
-void RangeBattle(benchmark::State& state) { RangeFrames(state, true); }
+void RangeBefore(benchmark::State& state) { RangeFrames(state, Look::Before); }
+void Range(benchmark::State& state) { RangeFrames(state, Look::Range); }
+void RangeBattle(benchmark::State& state) { RangeFrames(state, Look::Battle); }
 BENCHMARK(RangeBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(Range)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(RangeBattle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace

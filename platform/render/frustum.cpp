@@ -1,5 +1,6 @@
 #include "platform/render/frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/camera.h"
@@ -34,6 +35,13 @@ bool Frustum::Intersects(const Bounds& b) const {
         if (dist + reach < 0) return false;
     }
     return true;
+}
+
+float SqrDistance(const Bounds& box, const Vector3& p) {
+    const Vector3 d = p - box.center;
+    const float x = std::max(std::fabs(d.x) - box.extents.x, 0.0f), y = std::max(std::fabs(d.y) - box.extents.y, 0.0f),
+                z = std::max(std::fabs(d.z) - box.extents.z, 0.0f);
+    return x * x + y * y + z * z;
 }
 
 }  // namespace platform

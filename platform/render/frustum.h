@@ -1,5 +1,5 @@
 #pragma once
-// View volume as six planes, for the CPU visibility pass and the backend's culling.
+// View volume as six planes, for the CPU visibility pass and the backend's culling; box reach.
 #include "platform/math/vector.h"
 #include "platform/render/matrix.h"
 
@@ -16,5 +16,8 @@ struct Frustum {
     /// False only when the box lies wholly outside one plane (conservative).
     bool Intersects(const Bounds& worldBox) const;
 };
+
+/// Squared distance from `p` to the nearest point of `box`; 0 inside (detail and shadow choices by reach).
+float SqrDistance(const Bounds& box, const Vector3& p);
 
 }  // namespace platform

@@ -106,6 +106,8 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> locations;
+    // Set for every draw: looked up once instead of through the map.
+    GLint model = -1, normalMatrix = -1, color = -1, texST = -1, detailScale = -1;
     GLint loc(const char* name) {
         auto it = locations.find(name);
         if (it != locations.end()) return it->second;
@@ -138,6 +140,11 @@ struct Program {
             error = std::string("program: ") + log;
             return false;
         }
+        model = glGetUniformLocation(id, "uModel");
+        normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+        color = glGetUniformLocation(id, "uColor");
+        texST = glGetUniformLocation(id, "uTexST");
+        detailScale = glGetUniformLocation(id, "uDetailScale");
         return true;
     }
 };
@@ -207,16 +214,15 @@ private:
     GlMesh* meshFor(const Mesh& m);
     GLuint textureFor(const Texture* t);
     GLuint screenTexture(TextureId id);
-    void drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun,
-                    const std::vector<Light*>& lights, RenderStats& stats);
+    void drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun, RenderStats& stats);
     // The passes of one camera, in order.
     void clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
-    void setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const std::vector<Light*>& lights,
-                          const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
+    void setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
                           float normalOffset);
-    void drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows,
-                    std::vector<Transparent>& later, RenderStats& stats);
-    void drawTransparent(const Camera& cam, RenderWorld& world, std::vector<Transparent>& later, RenderStats& stats);
+    void drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows, RenderStats& stats);
+    void drawTransparent(const Camera& cam, RenderWorld& world, RenderStats& stats);
+    // The shadow bits of a receiver's program: none off the map, soft only near the camera.
+    int shadowVariant(const Bounds& box, const Vector3& camPos, bool soft) const;
     bool renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj, float& normalOffset,
                        RenderStats& stats);
     void drawSky(const Camera& cam, const RenderSettings& rs, Light* sun);
@@ -254,9 +260,24 @@ private:
     bool antialiasing_ = true;
     std::shared_ptr<Texture> spot_;  // default particle
     std::unordered_map<TextureId, std::unique_ptr<GlTexture>> screenTextures_;
+    // The frame's lists, kept so that a steady frame allocates nothing.
     std::vector<Item> items_;
     std::vector<std::pair<float, const Item*>> order_;
+    std::vector<Light*> lights_;
+    std::vector<std::pair<float, Light*>> nearLights_;
+    std::vector<Camera*> cameras_;
+    std::vector<Transparent> later_;
+    std::vector<size_t> particleOrder_;
+    std::vector<float> particleDistance_;
     std::vector<BillboardVertex> billboardScratch_;
+    // Where the sun's map holds shadows this camera pass: the square of half size `radius` across the
+    // light around `center`, in the frame `toLight` turns world offsets into.
+    struct ShadowCover {
+        Vector3 center;
+        Quaternion toLight;
+        float radius = 0;
+        float softReach = 0;  // m from the camera within which receivers filter softly
+    } shadowCover_;
     Material fallback_;
     bool warnedError_ = false;
     std::string surfaceError_;
@@ -523,13 +544,13 @@ void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats
     const RenderSettings& rs = found ? *found : defaults;
 
     Light* sun = nullptr;
-    std::vector<Light*> lights;
+    lights_.clear();
     for (auto& l : world.lights()) {
         if (!l->isActiveAndEnabled() || l->isDestroying()) continue;
         if (l->type == LightType::Directional) {
             if (!sun) sun = l.get();
         } else {
-            lights.push_back(l.get());
+            lights_.push_back(l.get());
         }
     }
 
@@ -544,10 +565,12 @@ void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats
                           1u << static_cast<uint32_t>(r->gameObject().layer())});
     }
 
-    std::vector<Camera*> cams;
+    cameras_.clear();
     for (auto& c : world.cameras())
-        if (c->enabled() && c->gameObject().activeInHierarchy() && !c->isDestroying()) cams.push_back(c.get());
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        if (c->enabled() && c->gameObject().activeInHierarchy() && !c->isDestroying()) cameras_.push_back(c.get());
+    // Insertion sort: stable without the buffer std::stable_sort allocates, and there are few cameras.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
 
     ensureSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -558,7 +581,7 @@ void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats
     // Where no camera draws the screen is black, as an empty screen should be.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : cams) drawCamera(*c, world, rs, sun, lights, stats);
+    for (Camera* c : cameras_) drawCamera(*c, world, rs, sun, stats);
     postPass();
 
     if (GLenum e = glGetError(); e != GL_NO_ERROR && !warnedError_) {
@@ -648,6 +671,8 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     const float behind = 300;  // casters between the sun and the covered sphere, m
     lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -(radius + behind), radius) *
                     Matrix4x4::Scale({1, 1, -1}) * view;
+    // Beyond half the reach a texel is about a pixel, and one filtered tap looks the same as four.
+    shadowCover_ = {center, rot.inverse(), radius, 0.5f * reach};
     normalOffset = texel * 1.5f;
     Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
 
@@ -708,8 +733,7 @@ void GlBackend::drawSky(const Camera& cam, const RenderSettings& rs, Light* sun)
     glDepthMask(GL_TRUE);
 }
 
-void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun,
-                           const std::vector<Light*>& lights, RenderStats& stats) {
+void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings& rs, Light* sun, RenderStats& stats) {
     Rect px = cam.pixelRect();
     GLint vx = static_cast<GLint>(std::lround(px.x)), vy = static_cast<GLint>(std::lround(px.y));
     GLsizei vw = static_cast<GLsizei>(std::lround(px.x + px.width)) - vx;
@@ -724,9 +748,9 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
     clearView(cam, vx, vy, vw, vh);
     Matrix4x4 viewProj = cam.viewProjectionMatrix();
     Frustum frustum = Frustum::FromMatrix(viewProj);
-    setFrameUniforms(cam, rs, sun, lights, viewProj, frustum, lightViewProj, normalOffset);
-    std::vector<Transparent> later;
-    drawOpaque(cam, frustum, shadows, sun && sun->shadows == LightShadows::Soft, later, stats);
+    setFrameUniforms(cam, rs, sun, viewProj, frustum, lightViewProj, normalOffset);
+    later_.clear();
+    drawOpaque(cam, frustum, shadows, sun && sun->shadows == LightShadows::Soft, stats);
     glFrontFace(GL_CW);
     if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, rs, sun);
     if (!DebugDraw::lines().empty()) {
@@ -734,7 +758,7 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
         setMat4(billboard_.loc("uViewProj"), viewProj);
         drawLines(stats);
     }
-    drawTransparent(cam, world, later, stats);
+    drawTransparent(cam, world, stats);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -762,8 +786,7 @@ void GlBackend::clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLs
     }
 }
 
-void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const std::vector<Light*>& lights,
-                                 const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
+void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Light* sun, const Matrix4x4& viewProj, const Frustum& frustum, const Matrix4x4& lightViewProj,
                                  float normalOffset) {
     Vector3 camPos = cam.transform().position();
     ++pass_;
@@ -788,8 +811,9 @@ void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Li
     glActiveTexture(GL_TEXTURE0);
 
     // The nearest point and spot lights that can reach the view.
-    std::vector<std::pair<float, Light*>> near;
-    for (Light* l : lights) {
+    auto& near = nearLights_;
+    near.clear();
+    for (Light* l : lights_) {
         float r = std::isfinite(l->range) ? std::max(0.0f, l->range) : 0.0f;
         Vector3 p = l->transform().position();
         if (r <= 0 || l->intensity <= 0 || !frustum.Intersects({p, {r, r, r}})) continue;
@@ -812,8 +836,7 @@ void GlBackend::setFrameUniforms(const Camera& cam, const RenderSettings& rs, Li
     }
 }
 
-void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows,
-                           std::vector<Transparent>& later, RenderStats& stats) {
+void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shadows, bool softShadows, RenderStats& stats) {
     uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     Vector3 camPos = cam.transform().position();
     Vector3 camFwd = cam.transform().forward();
@@ -838,11 +861,11 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
             const Material* m = mats.empty() ? &fallback_ : mats[std::min(static_cast<size_t>(s), mats.size() - 1)].get();
             if (!m) m = &fallback_;
             if (m->shader().transparent()) {
-                later.push_back({Vector3::Dot(it.box.center - camPos, camFwd), &it, s, m, nullptr});
+                later_.push_back({Vector3::Dot(it.box.center - camPos, camFwd), &it, s, m, nullptr});
                 continue;
             }
             bool lit = m->shader().kind == ShaderKind::Lit;
-            int shadowBits = shadows && it.renderer->receiveShadows ? (softShadows ? kSoftShadowVariant : kShadowVariant) : 0;
+            int shadowBits = shadows && it.renderer->receiveShadows ? shadowVariant(it.box, camPos, softShadows) : 0;
             int detailBits = m->GetTexture("_DetailTex") ? kDetailVariant : 0;
             useSurface(lit ? litBase | shadowBits | detailBits : fogMode_);
             drawSurface(it, s, *m, stats);
@@ -850,8 +873,17 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
     }
 }
 
-void GlBackend::drawTransparent(const Camera& cam, RenderWorld& world, std::vector<Transparent>& later,
-                                RenderStats& stats) {
+int GlBackend::shadowVariant(const Bounds& box, const Vector3& camPos, bool soft) const {
+    // A receiver wholly off the map is lit everywhere (the lookup would say so too, at a price).
+    const ShadowCover& c = shadowCover_;
+    const Vector3 l = c.toLight * (box.center - c.center);
+    const float e = box.extents.magnitude();
+    if (std::fabs(l.x) - e > c.radius || std::fabs(l.y) - e > c.radius || l.z - e > c.radius) return 0;
+    if (!soft) return kShadowVariant;
+    return SqrDistance(box, camPos) <= c.softReach * c.softReach ? kSoftShadowVariant : kShadowVariant;
+}
+
+void GlBackend::drawTransparent(const Camera& cam, RenderWorld& world, RenderStats& stats) {
     uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     Vector3 camPos = cam.transform().position();
     Vector3 camFwd = cam.transform().forward();
@@ -859,11 +891,14 @@ void GlBackend::drawTransparent(const Camera& cam, RenderWorld& world, std::vect
         ParticleSystem* ps = ref.get();
         if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
         if (!(mask & (1u << static_cast<uint32_t>(ps->gameObject().layer())))) continue;
-        later.push_back({Vector3::Dot(ps->transform().position() - camPos, camFwd), nullptr, 0, nullptr, ps});
+        later_.push_back({Vector3::Dot(ps->transform().position() - camPos, camFwd), nullptr, 0, nullptr, ps});
     }
 
-    // Far to near, so blended layers stack correctly.
-    std::stable_sort(later.begin(), later.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    // Far to near, so blended layers stack correctly; ties keep their order (std::stable_sort would
+    // allocate a buffer every frame).
+    auto& later = later_;
+    for (size_t i = 1; i < later.size(); ++i)
+        for (size_t j = i; j > 0 && later[j].depth > later[j - 1].depth; --j) std::swap(later[j], later[j - 1]);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -889,15 +924,15 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     if (sm.indexCount == 0) return;
     GlMesh* gm = meshFor(*it.mesh);
     Program& p = *surface_;
-    setMat4(p.loc("uModel"), it.model);
-    setNormalMatrix(p.loc("uNormalMatrix"), it.model);
+    setMat4(p.model, it.model);
+    setNormalMatrix(p.normalMatrix, it.model);
     const bool lit = m.shader().kind == ShaderKind::Lit;
     Color c = lit ? linearOf(m.color) : m.color;
-    glUniform4f(p.loc("uColor"), c.r, c.g, c.b, c.a);
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
     if (lit) {
         if (const auto& detail = m.GetTexture("_DetailTex")) {
             Vector2 ds = m.GetTextureScale("_DetailTex");
-            glUniform3f(p.loc("uDetailScale"), ds.x, ds.y, std::clamp(m.GetFloat("_DetailStrength"), 0.0f, 1.0f));
+            glUniform3f(p.detailScale, ds.x, ds.y, std::clamp(m.GetFloat("_DetailStrength"), 0.0f, 1.0f));
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, textureFor(detail.get()));
             glActiveTexture(GL_TEXTURE0);
@@ -905,7 +940,7 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     }
     // Wrapped here: the stored offset grows without bound, the repeating texture does not care.
     Vector2 off = m.mainTextureOffset(), sc = m.mainTextureScale();
-    glUniform4f(p.loc("uTexST"), sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
+    glUniform4f(p.texST, sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
     glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
     // The engine's frame is left-handed: outward faces turn clockwise on screen, unless mirrored.
     glFrontFace(it.model.determinant3x3() < 0 ? GL_CCW : GL_CW);
@@ -925,9 +960,11 @@ void GlBackend::streamBillboards(const std::vector<BillboardVertex>& v) {
 void GlBackend::drawParticles(ParticleSystem& ps, const Camera& cam, RenderStats& stats) {
     const auto& parts = ps.particles();
     Vector3 right = cam.transform().right(), up = cam.transform().up(), camPos = cam.transform().position();
-    std::vector<size_t> order(parts.size());
+    auto& order = particleOrder_;
+    auto& dist = particleDistance_;
+    order.resize(parts.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::vector<float> dist(parts.size());
+    dist.resize(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) dist[i] = (ps.worldPosition(parts[i]) - camPos).sqrMagnitude();
     if (ps.blend == ParticleBlend::Alpha)
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist[a] > dist[b]; });

@@ -241,11 +241,14 @@ out vec4 oColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
 #if FXAA
-    vec3 m = texture(uScene, vUv).rgb;
-    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    // The five taps sit on texel centres: fetched without filtering, which llvmpipe does far cheaper,
+    // clamped to the edge as the sampler would.
+    ivec2 at = ivec2(gl_FragCoord.xy), last = textureSize(uScene, 0) - 1;
+    vec3 m = texelFetch(uScene, at, 0).rgb;
+    vec3 nw = texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+    vec3 ne = texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb;
+    vec3 sw = texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+    vec3 se = texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb;
     float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));

@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/render_codecs.h"
 #include "platform/render/renderer.h"
 
@@ -174,9 +175,7 @@ void Terrain::build() {
                 const float skirt = 0.5f + static_cast<float>(step) * f.cellSize;
                 chunk.levels.push_back(std::make_shared<Mesh>(HeightFieldMesh(f, x0, z0, cells, step, skirt, origin)));
             }
-            const Bounds& b = chunk.levels[0]->bounds();
-            chunk.center = b.center;
-            chunk.radius = b.extents.magnitude();
+            chunk.box = chunk.levels[0]->bounds();
             GameObject* go = gameObject().scene().CreateGameObject(
                 "Terrain_Chunk_" + std::to_string(x0 / cells) + "_" + std::to_string(z0 / cells), &transform());
             go->setLayer(gameObject().layer());
@@ -198,7 +197,8 @@ void Terrain::chooseLevels(const Vector3& eye, float zoom) {
     for (size_t i = 0; i < chunks_.size(); ++i) {
         Chunk& c = chunks_[i];
         if (!c.filter) continue;
-        const float d = std::max(Vector3::Distance(local, c.center) - c.radius, 0.0f);
+        // To the box, not its bounding sphere: large chunks would draw fine far past the reach.
+        const float d = std::sqrt(SqrDistance(c.box, local));
         int level = 0;
         for (float reach = near; d > reach && level < top; reach *= 2) ++level;
         if (level == levels_[i]) continue;

@@ -51,7 +51,7 @@ class Terrain : public Component {
 public:
     std::shared_ptr<const HeightField> heightField;  ///< {"generate": name, ...}; centred on the object
     std::shared_ptr<Material> material;  ///< of every chunk; without a texture the field's colour map is used
-    int chunkCells = 32;        ///< cells along each side of a chunk at full detail (4..256)
+    int chunkCells = 64;        ///< cells along each side of a chunk at full detail (4..256)
     float lodDistance = 90;     ///< m (at a 60° view) within which chunks draw every cell; beyond, each
                                 ///< doubling of the distance halves the detail
     int lodLevels = 4;          ///< detail levels (1..6), each drawing every second point of the one before
@@ -75,8 +75,7 @@ public:
 private:
     struct Chunk {
         Ref<MeshFilter> filter;
-        Vector3 center;                             // local
-        float radius = 0;                           // of the chunk's box
+        Bounds box;                                 // local, of the finest level
         std::vector<std::shared_ptr<Mesh>> levels;  // finest first
     };
     void build();
