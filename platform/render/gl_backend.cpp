@@ -278,6 +278,16 @@ private:
         float radius = 0;
         float softReach = 0;  // m from the camera within which receivers filter softly
     } shadowCover_;
+    // What the sun's map holds: it is drawn again only when the light's view or a caster moved.
+    struct Caster {
+        const Mesh* mesh;
+        uint32_t posVersion, indexVersion;
+        Matrix4x4 model;
+    };
+    std::vector<Caster> casters_, drawnCasters_;
+    Matrix4x4 drawnLightViewProj_;
+    bool shadowMapValid_ = false;
+    bool castersMoved(float texel) const;
     Material fallback_;
     bool warnedError_ = false;
     std::string surfaceError_;
@@ -676,6 +686,22 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     normalOffset = texel * 1.5f;
     Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
 
+    casters_.clear();
+    for (const Item& it : items_) {
+        if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
+        bool opaque = false;
+        for (auto& m : it.renderer->sharedMaterials)
+            if (!m || !m->shader().transparent()) opaque = true;
+        if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
+        casters_.push_back({it.mesh, it.mesh->positionVersion(), it.mesh->indexVersion(), it.model});
+    }
+    if (shadowMapValid_ && std::memcmp(lightViewProj.m, drawnLightViewProj_.m, sizeof lightViewProj.m) == 0 &&
+        !castersMoved(texel))
+        return true;
+    std::swap(drawnCasters_, casters_);
+    drawnLightViewProj_ = lightViewProj;
+    shadowMapValid_ = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
@@ -689,14 +715,9 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     glDisable(GL_BLEND);
     glUseProgram(depth_.id);
     GLint mvp = depth_.loc("uMvp");
-    for (const Item& it : items_) {
-        if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
-        bool opaque = false;
-        for (auto& m : it.renderer->sharedMaterials)
-            if (!m || !m->shader().transparent()) opaque = true;
-        if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
-        GlMesh* gm = meshFor(*it.mesh);
-        setMat4(mvp, lightViewProj * it.model);
+    for (const Caster& c : drawnCasters_) {
+        GlMesh* gm = meshFor(*c.mesh);
+        setMat4(mvp, lightViewProj * c.model);
         glBindVertexArray(gm->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gm->indices), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -704,6 +725,19 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
+}
+
+bool GlBackend::castersMoved(float texel) const {
+    if (casters_.size() != drawnCasters_.size()) return true;
+    // Resting bodies settle by fractions of a millimetre; a tenth of a texel does not show.
+    const float move = 0.1f * texel, turn = 1e-3f;
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        const Caster &a = casters_[i], &b = drawnCasters_[i];
+        if (a.mesh != b.mesh || a.posVersion != b.posVersion || a.indexVersion != b.indexVersion) return true;
+        for (int k = 0; k < 16; ++k)
+            if (std::fabs(a.model.m[k] - b.model.m[k]) > (k >= 12 ? move : turn)) return true;
+    }
+    return false;
 }
 
 void GlBackend::drawSky(const Camera& cam, const RenderSettings& rs, Light* sun) {

@@ -111,6 +111,28 @@ TEST_F(GlScene, the_probe_scene_shows_a_lit_red_box_sky_above_and_a_shadow_besid
     EXPECT_GT(shadow.luminance(), 20);  // ambient still reaches it
 }
 
+TEST_F(GlScene, the_sun_map_is_drawn_again_only_when_a_caster_moves_and_the_shadow_follows_it) {
+    BuildProbe();
+    Frame();
+    const int drawn = module->stats().drawCalls;
+    const float lit = At({-1.5f, 0, 0}).luminance();
+    // Nothing moved: the map is kept, and still shades the ground beside the box.
+    Frame();
+    EXPECT_LT(module->stats().drawCalls, drawn);
+    EXPECT_LT(At({0.85f, 0, 0}).luminance(), 0.6f * lit);
+    // A settling body's shimmer far below a texel keeps it too.
+    platform::GameObject* box = engine.scene().Find("Box");
+    box->transform().setPosition({0, 0.5f + 1e-5f, 0});
+    Frame();
+    EXPECT_LT(module->stats().drawCalls, drawn);
+    // Moved 3 m to the left: the old spot is in the light, the new one shaded.
+    box->transform().setPosition({-3, 0.5f, 0});
+    Frame();
+    EXPECT_EQ(module->stats().drawCalls, drawn);
+    EXPECT_NEAR(At({0.85f, 0, 0}).luminance(), lit, 0.05f * lit);
+    EXPECT_LT(At({-2.15f, 0, 0}).luminance(), 0.6f * lit);
+}
+
 TEST_F(GlScene, a_camera_viewport_rect_draws_only_its_part_of_the_screen) {
     platform::Scene& s = engine.scene();
     platform::Camera* back = render_test::AddCamera(s, {0, 0, 0}, {0, 0, 1}, "Untagged");
