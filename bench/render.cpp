@@ -192,11 +192,12 @@ void VisibilityPass2000Renderers(benchmark::State& state) {
     eye->setTag("MainCamera");
     auto* cam = eye->AddComponent<Camera>();
     RenderWorld& world = RenderWorld::Of(engine.scene());
+    VisibilityPass pass;
     float yaw = 0;
     for (auto _ : state) {
         yaw += 3;  // panning, so renderers keep changing state
         cam->transform().setEulerAngles({0, yaw, 0});
-        VisibilityPass::Run(world);
+        pass.Run(world);
     }
     state.counters["renderers"] = 2000;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Counts heap allocations in a benchmark program (the global operator new is replaced there).
+// Counts heap allocations in a benchmark program: malloc, calloc, realloc and the aligned
+// allocations of the whole process (every thread, every library, operator new through malloc).
 #include <cstdint>
 
 namespace bench {

@@ -16,7 +16,8 @@ struct Collision;
 class TypeInfo;
 
 /// Which per-frame hooks a class overrides; the scene skips the rest.
-enum HookBits : uint32_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookOnGUI = 8 };
+enum HookBits : uint32_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookOnGUI = 8, kHookVisibility = 16,
+                         kHookCollision = 32, kHookTrigger = 64 };
 
 class Component : public Object {
 public:
@@ -105,6 +106,25 @@ constexpr uint32_t hookBits() {
     if constexpr (!requires { &T::FixedUpdate; } || !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
     if constexpr (!requires { &T::LateUpdate; } || !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
     if constexpr (!requires { &T::OnGUI; } || !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) bits |= kHookOnGUI;
+    if constexpr (!requires { &T::OnBecameVisible; } ||
+                  !std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                  !requires { &T::OnBecameInvisible; } ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>)
+        bits |= kHookVisibility;
+    if constexpr (!requires { &T::OnCollisionEnter; } ||
+                  !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ||
+                  !requires { &T::OnCollisionStay; } ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)> ||
+                  !requires { &T::OnCollisionExit; } ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>)
+        bits |= kHookCollision;
+    if constexpr (!requires { &T::OnTriggerEnter; } ||
+                  !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                  !requires { &T::OnTriggerStay; } ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
+                  !requires { &T::OnTriggerExit; } ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+        bits |= kHookTrigger;
     return bits;
 }
 }  // namespace detail

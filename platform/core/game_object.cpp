@@ -46,6 +46,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo
     raw->go_ = this;
     raw->type_ = type ? type : TypeRegistry::Find(std::type_index(typeid(*raw)));
     raw->hooks_ = hooks;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);
     if (scene_->staging()) scene_->noteBatched(*this);  // woken when the batch closes

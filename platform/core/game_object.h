@@ -71,6 +71,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Hooks (`HookBits`) some component added to this object overrides; removals do not clear them.
+    uint32_t componentHooks() const { return componentHooks_; }
 
     /// Every component of this object and its active descendants with a receiver of that name.
     void BroadcastMessage(std::string_view name, const MessageArg& arg = {}) const;
@@ -93,6 +95,7 @@ private:
     size_t sceneSlot_ = 0;  // index in the scene's object list, kept by the scene
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentHooks_ = 0;
 };
 
 /// Removes at the end of the frame; still readable and findable until then. Twice is harmless.

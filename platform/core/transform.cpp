@@ -18,6 +18,34 @@ Vector3 safeDiv(const Vector3& a, const Vector3& s) {
 
 void Transform::touch() { ++version_; }
 
+uint64_t Transform::refreshWorld() const {
+    // Stamps are unique over the program, so a re-parented chain never matches an old cache by chance.
+    static uint64_t lastStamp = 0;
+    uint64_t parentStamp = parent_ ? parent_->refreshWorld() : 0;
+    if (worldStamp_ != 0 && builtVersion_ == version_ && builtParentStamp_ == parentStamp) return worldStamp_;
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        world_ = parent_->world_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+        worldUnitScale_ = parent_->worldUnitScale_ && localScale_ == Vector3::one();
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldUnitScale_ = localScale_ == Vector3::one();
+    }
+    builtVersion_ = version_;
+    builtParentStamp_ = parentStamp;
+    worldStamp_ = ++lastStamp;
+    return worldStamp_;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    refreshWorld();
+    return world_;
+}
+
 void Transform::setLocalPosition(const Vector3& p) {
     if (!finite(p)) { Log::Warning("non-finite position refused on '" + go_->name() + "'"); return; }
     localPosition_ = p;
@@ -37,11 +65,15 @@ void Transform::setLocalScale(const Vector3& s) {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    refreshWorld();
+    return {world_.at(0, 3), world_.at(1, 3), world_.at(2, 3)};
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::setPosition(const Vector3& p) {
@@ -58,22 +90,26 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!parent_) return localScale_;
+    refreshWorld();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 local = localRotation_ * Vector3::Scale(p, localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    return localToWorldMatrix().MultiplyPoint3x4(p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    refreshWorld();
+    // Without scale the cached world pose inverts directly; a scaled chain divides level by level
+    // so that a zero scale reads as 0 instead of a singular matrix.
+    if (worldUnitScale_) return worldRotation_.inverse() * (p - Vector3(world_.at(0, 3), world_.at(1, 3), world_.at(2, 3)));
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
     return safeDiv(localRotation_.inverse() * (inParent - localPosition_), localScale_);
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 local = localRotation_ * Vector3::Scale(v, localScale_);
-    return parent_ ? parent_->TransformVector(local) : local;
+    return localToWorldMatrix().MultiplyVector(v);
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Parent, ordered children and the local pose of a scene object.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/math/matrix.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
 
@@ -74,10 +76,18 @@ public:
     /// Bumped on every pose write of this transform (not its parents).
     uint32_t version() const { return version_; }
 
+    /// World matrix with every parent's rotation and scale. Cached: rebuilt only after this transform
+    /// or an ancestor was written; the reference holds until the next pose write in the chain.
+    const Matrix4x4& localToWorldMatrix() const;
+    /// Changes whenever the world pose may have changed (a write here or above); never 0.
+    uint64_t worldStamp() const { return refreshWorld(); }
+
 private:
     friend class GameObject;
     friend class Scene;
     void touch();
+    /// Brings the world cache up to date along the chain and returns its stamp.
+    uint64_t refreshWorld() const;
     GameObject* go_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -85,6 +95,15 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     uint32_t version_ = 0;
+
+    // World cache: valid while our version and the parent's stamp are the ones it was built from.
+    mutable Matrix4x4 world_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool worldUnitScale_ = true;  // every scale up the chain is exactly 1
+    mutable uint64_t worldStamp_ = 0;
+    mutable uint64_t builtParentStamp_ = 0;
+    mutable uint32_t builtVersion_ = 0;
 };
 
 }  // namespace platform

@@ -173,6 +173,7 @@ void PhysicsWorld::sendTrigger(const Pair& p, int phase) {
     Collider* trig = p.r0.get();
     Collider* other = p.r1.get();
     if (!trig || !other || trig->impl() != p.c0 || other->impl() != p.c1) return;
+    if (!(trig->gameObject().componentHooks() & kHookTrigger)) return;  // nobody there listens
     Ref<GameObject> target(&trig->gameObject());
     if (!target->activeInHierarchy()) return;
     const auto& comps = target->components();
@@ -192,7 +193,9 @@ void PhysicsWorld::sendCollision(const Pair& p, bool toFirst, int phase) {
     Collider::Impl* si = toFirst ? p.c0 : p.c1;
     Collider::Impl* oi = toFirst ? p.c1 : p.c0;
     if (!self || !other || self->impl() != si || other->impl() != oi) return;
-    Ref<GameObject> target(si->body ? &si->body->self->gameObject() : &self->gameObject());
+    GameObject& receiver = si->body ? si->body->self->gameObject() : self->gameObject();
+    if (!(receiver.componentHooks() & kHookCollision)) return;  // nobody there listens
+    Ref<GameObject> target(&receiver);
     if (!target->activeInHierarchy()) return;
     btVector3 vs = si->body ? si->body->preV : btVector3(0, 0, 0);
     btVector3 vo = oi->body ? oi->body->preV : btVector3(0, 0, 0);

@@ -109,7 +109,8 @@ void RenderModule::PhysicsStep(Scene& scene, float dt) {
         if (ParticleSystem* p = ref.get(); p && p->isActiveAndEnabled() && !p->isDestroying()) p->Simulate(dt);
 }
 
-void RenderModule::Visibility(Scene& scene) { VisibilityPass::Run(RenderWorld::Of(scene)); }
+// Headless only the hooks need the pass: nothing is drawn from it.
+void RenderModule::Visibility(Scene& scene) { visibility_.Run(RenderWorld::Of(scene), backend_->drawsPixels()); }
 
 void RenderModule::Render(Scene& scene) {
     double now = Time::state().realtime;

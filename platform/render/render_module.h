@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/visibility.h"
 
 namespace platform {
 
@@ -55,6 +56,7 @@ private:
     void drawColliderLines();
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
+    VisibilityPass visibility_;
     RenderStats stats_;
     bool overlay_ = false;
     bool colliderLines_ = false;

@@ -64,7 +64,11 @@ void MeshFilter::setMesh(std::shared_ptr<Mesh> m) {
 }
 
 const Mesh* MeshRenderer::drawnMesh() const {
-    const MeshFilter* f = gameObject().GetComponent<MeshFilter>();
+    const MeshFilter* f = filter_.get();
+    if (!f) {
+        filter_ = gameObject().GetComponent<MeshFilter>();
+        f = filter_.get();
+    }
     return f ? f->sharedMesh.get() : nullptr;
 }
 

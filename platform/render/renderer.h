@@ -58,6 +58,9 @@ public:
     bool localBounds(Bounds& out) const override;
     /// The mesh drawn (the filter's), or null.
     const Mesh* drawnMesh() const;
+
+private:
+    mutable Ref<MeshFilter> filter_;  // found once; searched again only while there is none
 };
 
 }  // namespace platform

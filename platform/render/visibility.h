@@ -1,13 +1,34 @@
 #pragma once
 // The CPU visibility pass: a renderer is visible when some enabled camera's frustum and culling mask
 // take it in; changes raise OnBecameVisible / OnBecameInvisible on the renderer's object.
+#include <utility>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/frustum.h"
+
 namespace platform {
 
 class RenderWorld;
+class Renderer;
+class Component;
 
 class VisibilityPass {
 public:
-    static void Run(RenderWorld& world);
+    /// Tests the world's renderers against its cameras. With `everyRenderer` false (nothing is drawn)
+    /// only renderers whose object has a component with a visibility hook are tested; the others keep
+    /// the state they last had.
+    void Run(RenderWorld& world, bool everyRenderer = true);
+
+private:
+    struct View {
+        Frustum frustum;
+        int mask;
+    };
+    // Kept between frames so a steady frame allocates nothing.
+    std::vector<View> views_;
+    std::vector<std::pair<Ref<Renderer>, bool>> changes_;
+    std::vector<Ref<Component>> snapshot_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/draw2d.h"
+#include "platform/render/render_module.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_events.h"
@@ -69,8 +70,20 @@ void UiModule::Render(Scene& scene) {
     LayoutScene(scene);
     canvas_.Clear();
     gui_.Clear();
-    UiWorld::Of(scene).Paint(canvas_);
+    // Nothing shows headless: the canvases are painted only if someone reads them.
+    unpainted_ = nullptr;
+    if (canvasRead_ || RenderModule::Of(engine_)->drawsPixels()) UiWorld::Of(scene).Paint(canvas_);
+    else unpainted_ = &scene;
     GUI::SetTarget(&gui_, screenSize().y);
+}
+
+const UiDrawList& UiModule::canvasList() {
+    canvasRead_ = true;
+    if (unpainted_) {
+        UiWorld::Of(*unpainted_).Paint(canvas_);
+        unpainted_ = nullptr;
+    }
+    return canvas_;
 }
 
 TextureId UiModule::textureId(const std::shared_ptr<Texture>& t) {
@@ -105,11 +118,15 @@ void UiModule::submit(const UiDrawList& list) {
 
 void UiModule::Present(Scene&) {
     GUI::SetTarget(nullptr, 0);
+    if (unpainted_) return;  // headless
     // Canvases first, the GUI pass on top; the renderer presents both after this.
     submit(canvas_);
     submit(gui_);
 }
 
-void UiModule::SceneSwitched(Scene&) { router_.Clear(); }
+void UiModule::SceneSwitched(Scene&) {
+    router_.Clear();
+    unpainted_ = nullptr;
+}
 
 }  // namespace platform

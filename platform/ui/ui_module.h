@@ -24,8 +24,9 @@ public:
     void Present(Scene& scene) override;
     void SceneSwitched(Scene& scene) override;
 
-    /// The canvases' triangles of this frame, then the GUI pass's.
-    const UiDrawList& canvasList() const { return canvas_; }
+    /// The canvases' triangles of this frame, then the GUI pass's. Headless the canvases are
+    /// painted only once someone asked for them here, and then every frame.
+    const UiDrawList& canvasList();
     const UiDrawList& guiList() const { return gui_; }
     /// Lays out the scene's UI for the current screen size.
     static void LayoutScene(Scene& scene);
@@ -47,6 +48,8 @@ private:
     std::vector<Vertex2D> scratch_;
     EventRouter router_;
     UiDrawList canvas_, gui_;
+    Scene* unpainted_ = nullptr;  // headless: the scene whose canvases this frame has not painted
+    bool canvasRead_ = false;     // canvasList() was called: paint headless too
 };
 
 }  // namespace platform

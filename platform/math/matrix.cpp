@@ -1,8 +1,7 @@
-#include "platform/render/matrix.h"
+#include "platform/math/matrix.h"
 
 #include <cmath>
 
-#include "platform/core/transform.h"
 
 namespace platform {
 
@@ -154,11 +153,6 @@ Matrix4x4 Matrix4x4::Ortho(float l, float r, float b, float t, float n, float f)
     o.at(1, 3) = -(t + b) / (t - b);
     o.at(2, 3) = -(f + n) / (f - n);
     return o;
-}
-
-Matrix4x4 LocalToWorld(const Transform& t) {
-    Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-    return t.parent() ? LocalToWorld(*t.parent()) * local : local;
 }
 
 Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
