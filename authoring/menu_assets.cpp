@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "authoring/sprite_assets.h"
+#include "authoring/sprites/control_sprites.h"
 #include "authoring/sprites/menu_sprites.h"
 #include "platform/render/asset_generators.h"
 
@@ -19,6 +20,10 @@ const bool registered = [] {
     sp::AddSprite("menu_focus", 96, [](const nlohmann::json& j, int n) {
         return sp::menu_focus(n, ParamFloat(j, "menu_focus", "radius", n * 0.2f), ParamFloat(j, "menu_focus", "border", 3),
                               ParamFloat(j, "menu_focus", "glow", n * 0.1f));
+    });
+    sp::AddSprite("control_layout", 256, [](const nlohmann::json& j, int n) {
+        const int w = sp::SpritePixels(j, "control_layout", "width", n), h = sp::SpritePixels(j, "control_layout", "height", n / 2);
+        return sp::control_layout(w, h, platform::ParamString(j, "control_layout", "layout", "keyboard_mouse"));
     });
     return true;
 }();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/DorFirstRun.h"
 #include "game/DorMainMenu_Handler.h"
+#include "game/DorSettingsPanel.h"
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -105,6 +107,12 @@ void DorMenuNavigation::Update() {
     if (!focusValid || scope != scope_.get()) focused_ = buttons.empty() ? nullptr : buttons.front();
     scope_ = scope;
 
+    // A binding row waits for its key, or a gamepad press answers the first-run question.
+    const bool padPressed = platform::InputState::Get().devicePadPressed() != platform::PadButton::None;
+    if (DorSettingsPanel::Holds_Keys() || (DorFirstRun::Holds_Input() && (padPressed || !DorFirstRun::Shown()))) {
+        placeFrame();
+        return;
+    }
     if (Input::GetMouseButtonDown(0) || Input::touchCount() > 0 || Input::GetAxis("Mouse X") != 0 ||
         Input::GetAxis("Mouse Y") != 0)
         showing_ = false;
@@ -134,7 +142,7 @@ void DorMenuNavigation::Update() {
     if (Input::GetButtonDown("Submit") && focused_) {
         showing_ = true;
         focused_->Press();
-    } else if (Input::GetButtonDown("Cancel")) {
+    } else if (Input::GetButtonDown("Cancel") && !DorSettingsPanel::Takes_Cancel() && !DorFirstRun::Holds_Input()) {
         if (DorMainMenu_Handler* menu = DorMainMenu_Handler::instance.get()) menu->Back();
     }
     placeFrame();

@@ -23,7 +23,8 @@ namespace shell_test {
 
 class ShellWorld {
 public:
-    explicit ShellWorld(const std::filesystem::path& dataDir = {}) {
+    explicit ShellWorld(const std::filesystem::path& dataDir = {}, platform::EngineOptions options = {})
+        : engine(std::move(options)) {
         dir_ = dataDir.empty() ? folder_.path() : dataDir;
         platform::SetDataFolder(dir_);
         platform::Store::OpenGlobal(dir_);
