@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef OSTRAK_GL_DRIVER
+#include <dlfcn.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -27,12 +30,25 @@ private:
     bool failed_ = false;
 };
 
+#ifdef OSTRAK_GL_DRIVER
+// Sanitizer builds: the GL driver is loaded with each context and unloaded after it, and what it
+// keeps in its own globals then looks leaked once it is unmapped. Kept loaded for the whole run,
+// that memory stays reachable and the leak check is left with ours.
+void keepGlDriverLoaded() {
+    for (const char* library : {OSTRAK_GL_DRIVER, "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // No display or sound device in tests: render offscreen, play into the null device.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+#ifdef OSTRAK_GL_DRIVER
+    keepGlDriverLoaded();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     platform::Log::SetEcho(false);  // tests read lines through LogCapture
     auto* check = new NonFiniteTraceCheck;
