@@ -359,9 +359,10 @@ GameObject& scrollTrack(GameObject& hull, GameObject& belt, bool left, const std
     const Vector3 beltAt = belt.transform().localPosition();
     const Vector3 origin(beltAt.x + (left ? -0.5f : 0.5f) * r.Distance, beltAt.y, beltAt.z);
     go.transform().setLocalPosition(origin);
-    // Two points per pitch keep the arcs round; the vertices of point i are 8i..8i+7.
+    // A point per pitch, as the links lie: a far belt needs no rounder arcs. The vertices of point i
+    // are 8i..8i+7.
     float perimeter = 0.0f;
-    const int points = std::clamp(2 * static_cast<int>(std::lround(lineLength(line) / pitch)), 8, 2 * kMaxPieces);
+    const int points = std::clamp(static_cast<int>(std::lround(lineLength(line) / pitch)), 8, kMaxPieces);
     const std::vector<Vector2> outline = resample(line, points, perimeter);
     const float uvPerMetre = 1.0f / (2.0f * pitch);  // the texture holds a horn link and a plain one
     const MeshData data = scroll_belt(outline, width, tread, uvPerMetre);

@@ -18,6 +18,9 @@ namespace Varnak::Ostrak {
 namespace {
 constexpr float kBrokenChainSeconds = 10.0f;  ///< a broken belt lies around this long
 constexpr float kChainBreakForce = 100000.0f; ///< N, the hinges of a broken belt hold it together
+// A link lies on its side: its roll of 270 degrees about Z as a quaternion (0, 0, kRollZ, kRollW).
+const float kRollZ = std::sin(135.0f * platform::Mathf::Deg2Rad);
+const float kRollW = std::cos(135.0f * platform::Mathf::Deg2Rad);
 }  // namespace
 
 void Static_Track_Piece_CS::Start() {
@@ -32,7 +35,14 @@ void Static_Track_Piece_CS::Start() {
 
 void Static_Track_Piece_CS::Basic_Settings() {
     invisiblePos = This_Transform->localPosition();
-    invisibleAngY = This_Transform->localEulerAngles().y;
+    Set_Yaw(This_Transform->localEulerAngles().y);
+}
+
+void Static_Track_Piece_CS::Set_Yaw(float yaw) {
+    if (yaw == invisibleAngY && (heading.x != 0.0f || heading.z != 0.0f)) return;
+    invisibleAngY = yaw;
+    const float a = yaw * platform::Mathf::Deg2Rad;
+    heading = platform::Vector3(std::sin(a), 0.0f, std::cos(a));
 }
 
 void Static_Track_Piece_CS::Find_Anchor() {
@@ -51,54 +61,55 @@ void Static_Track_Piece_CS::Find_Anchor() {
 
 void Static_Track_Piece_CS::LateUpdate() {
     const Static_Track_Parent_CS* parent = Parent_Script.get();
+    if (!started || !parent || !parent->Is_Visible) return;
+    const Static_Track_Piece_CS* rear = Rear_Script.get();
+    const Static_Track_Piece_CS* front = Front_Script.get();
+    platform::Transform* self = This_Transform.get();
     // A piece whose chain is cut in the data stays where it is.
-    if (!started || !parent || !parent->Is_Visible || !Front_Script || !Rear_Script || !This_Transform) return;
-    if (Type == 1) Anchor_Control();
-    else if (Type == 2) Fitting();
-    Slide_Control(Is_Left ? parent->Rate_L : parent->Rate_R);
+    if (!rear || !front || !self) return;
+    if (Type == 1) Anchor_Control(*rear, *front);
+    else if (Type == 2) Fitting(*rear, *front);
+    Slide_Control(*self, *rear, Is_Left ? parent->Rate_L : parent->Rate_R);
 }
 
-bool Static_Track_Piece_CS::End_Points(platform::Vector3& rear, platform::Vector3& front) const {
-    const Static_Track_Piece_CS& r = *Rear_Script;
-    const Static_Track_Piece_CS& f = *Front_Script;
-    const float b = r.invisibleAngY * platform::Mathf::Deg2Rad;
-    const float p = f.invisibleAngY * platform::Mathf::Deg2Rad;
-    rear = r.invisiblePos + platform::Vector3(Half_Length * std::sin(b), 0.0f, Half_Length * std::cos(b));
-    front = f.invisiblePos - platform::Vector3(Half_Length * std::sin(p), 0.0f, Half_Length * std::cos(p));
+bool Static_Track_Piece_CS::End_Points(const Static_Track_Piece_CS& r, const Static_Track_Piece_CS& f,
+                                       platform::Vector3& rear, platform::Vector3& front) const {
+    rear = r.invisiblePos + r.heading * Half_Length;
+    front = f.invisiblePos - f.heading * Half_Length;
     const float dx = front.x - rear.x, dz = front.z - rear.z;
     // Coinciding ends have no direction: the piece keeps its yaw.
     return !(dx == 0.0f && dz == 0.0f);
 }
 
-void Static_Track_Piece_CS::Anchor_Control() {
+void Static_Track_Piece_CS::Anchor_Control(const Static_Track_Piece_CS& r, const Static_Track_Piece_CS& f) {
     if (const platform::Transform* anchor = Anchor_Transform.get())
         invisiblePos.x = initialPosX + (anchor->localPosition().x - anchorInitialPosX);
     if (Simple_Flag) return;
     platform::Vector3 rear, front;
-    if (End_Points(rear, front))
-        invisibleAngY = std::atan((front.x - rear.x) / (front.z - rear.z)) * platform::Mathf::Rad2Deg + Invert_Angle;
+    if (End_Points(r, f, rear, front))
+        Set_Yaw(std::atan((front.x - rear.x) / (front.z - rear.z)) * platform::Mathf::Rad2Deg + Invert_Angle);
 }
 
-void Static_Track_Piece_CS::Fitting() {
-    const Static_Track_Piece_CS& r = *Rear_Script;
-    const Static_Track_Piece_CS& f = *Front_Script;
+void Static_Track_Piece_CS::Fitting(const Static_Track_Piece_CS& r, const Static_Track_Piece_CS& f) {
     if (Simple_Flag) {
         invisiblePos = (r.invisiblePos + f.invisiblePos) * 0.5f;
-        invisibleAngY = platform::Mathf::LerpAngle(r.invisibleAngY, f.invisibleAngY, 0.5f);
+        Set_Yaw(platform::Mathf::LerpAngle(r.invisibleAngY, f.invisibleAngY, 0.5f));
         return;
     }
     platform::Vector3 rear, front;
-    const bool turned = End_Points(rear, front);
+    const bool turned = End_Points(r, f, rear, front);
     invisiblePos = (rear + front) * 0.5f;
     if (turned)
-        invisibleAngY = std::atan((front.x - rear.x) / (front.z - rear.z)) * platform::Mathf::Rad2Deg + Invert_Angle;
+        Set_Yaw(std::atan((front.x - rear.x) / (front.z - rear.z)) * platform::Mathf::Rad2Deg + Invert_Angle);
 }
 
-void Static_Track_Piece_CS::Slide_Control(float rate) {
-    const Static_Track_Piece_CS& r = *Rear_Script;
-    This_Transform->setLocalPosition(platform::Vector3::Lerp(invisiblePos, r.invisiblePos, rate));
+void Static_Track_Piece_CS::Slide_Control(platform::Transform& self, const Static_Track_Piece_CS& r, float rate) {
+    self.setLocalPosition(platform::Vector3::Lerp(invisiblePos, r.invisiblePos, rate));
     currentAngles.y = platform::Mathf::LerpAngle(invisibleAngY, r.invisibleAngY, rate);
-    This_Transform->setLocalEulerAngles(currentAngles);
+    // Euler (0, y, 270): the turn about Y after the link's roll, multiplied out.
+    const float h = currentAngles.y * platform::Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(h), c = std::cos(h);
+    self.setLocalRotation(platform::Quaternion(s * kRollZ, s * kRollW, c * kRollZ, c * kRollW));
 }
 
 void Static_Track_Piece_CS::Pause(bool isPaused) { setEnabled(!isPaused); }

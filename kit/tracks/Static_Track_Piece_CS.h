@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/math/vector.h"
 
 namespace Varnak::Ostrak {
@@ -43,14 +44,17 @@ public:
 private:
     void Basic_Settings();
     void Find_Anchor();
-    void Anchor_Control();
-    void Fitting();
-    void Slide_Control(float rate);
-    bool End_Points(platform::Vector3& rear, platform::Vector3& front) const;
+    void Anchor_Control(const Static_Track_Piece_CS& rear, const Static_Track_Piece_CS& front);
+    void Fitting(const Static_Track_Piece_CS& rear, const Static_Track_Piece_CS& front);
+    void Slide_Control(platform::Transform& self, const Static_Track_Piece_CS& rear, float rate);
+    bool End_Points(const Static_Track_Piece_CS& rear, const Static_Track_Piece_CS& front, platform::Vector3& rearEnd,
+                    platform::Vector3& frontEnd) const;
+    void Set_Yaw(float yaw);
     void Give_Physics();
 
     platform::Vector3 invisiblePos;
     float invisibleAngY = 0.0f;
+    platform::Vector3 heading;  // (sin, 0, cos) of invisibleAngY: where the piece's front end lies
     float initialPosX = 0.0f;
     float anchorInitialPosX = 0.0f;
     platform::Vector3 currentAngles{0.0f, 0.0f, 270.0f};

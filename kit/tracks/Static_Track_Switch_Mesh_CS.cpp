@@ -10,18 +10,20 @@ namespace Varnak::Ostrak {
 
 void Static_Track_Switch_Mesh_CS::Start() {
     if (!This_MeshFilter) This_MeshFilter = GetComponent<platform::MeshFilter>();
-    currentMesh = Mesh_A.get();
+    // Nothing shown yet: the first late update puts the right one on.
+    currentMesh = nullptr;
 }
 
 void Static_Track_Switch_Mesh_CS::LateUpdate() {
-    const Static_Track_Piece_CS* piece = Piece_Script.get();
     const Static_Track_Parent_CS* parent = Parent_Script.get();
-    platform::MeshFilter* filter = This_MeshFilter.get();
-    if (!piece || !piece->enabled() || !parent || !filter || !Mesh_A || !Mesh_B) return;
+    if (!parent) return;
     const bool flag = Is_Left ? parent->Switch_Mesh_L : parent->Switch_Mesh_R;
     const std::shared_ptr<platform::Mesh>& wanted = flag ? Mesh_A : Mesh_B;
-    // Only a change is written: the renderer then has nothing new to look at.
-    if (wanted.get() == currentMesh && filter->sharedMesh == wanted) return;
+    // Most frames the belt has not wrapped: nothing to swap.
+    if (wanted.get() == currentMesh) return;
+    const Static_Track_Piece_CS* piece = Piece_Script.get();
+    platform::MeshFilter* filter = This_MeshFilter.get();
+    if (!piece || !piece->enabled() || !filter || !wanted) return;
     filter->sharedMesh = wanted;
     currentMesh = wanted.get();
 }

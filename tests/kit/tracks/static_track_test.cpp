@@ -133,7 +133,10 @@ TEST_F(StaticTrack, pieces_under_a_rising_road_wheel_follow_it_and_the_rest_stay
     EXPECT_NEAR(far->transform().localPosition().x, farBefore.x, 1e-3f);
     for (Static_Track_Piece_CS* p : belt) {
         const Vector3 at = p->transform().localPosition();
-        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z) && std::isfinite(p->transform().localEulerAngles().y)) << p->name();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << p->name();
+        // Standing still, every piece lies at its base pose, on its side and turned by its yaw.
+        EXPECT_LT(platform::Quaternion::Angle(p->transform().localRotation(), platform::Quaternion::Euler(0.0f, p->Base_Yaw(), 270.0f)),
+                  0.05f) << p->name();
     }
 }
 
