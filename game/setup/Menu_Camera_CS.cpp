@@ -75,7 +75,12 @@ void Menu_Camera_CS::Pan() {
         if (platform::Camera* cam = camera()) {
             const platform::Ray ray = cam->ScreenPointToRay(platform::Input::mousePosition());
             platform::RaycastHit hit;
-            if (platform::Physics::Raycast(ray.origin, ray.direction, hit, INFINITY, Map_Layer_Mask)) targetPos = hit.point;
+            if (platform::Physics::Raycast(ray.origin, ray.direction, hit, INFINITY, Map_Layer_Mask)) {
+                targetPos = hit.point;
+            } else if (ray.direction.y < -1e-3f) {
+                // Past the edge of the field: the level of the point now centred, so the map still moves.
+                targetPos = ray.GetPoint((currentPos.y - ray.origin.y) / ray.direction.y);
+            }
         }
     currentPos = platform::Vector3::MoveTowards(currentPos, targetPos,
                                                 currentOrthographicSize * 5.0f * platform::Time::deltaTime());

@@ -147,6 +147,15 @@ TEST(MapCamera, a_click_on_the_map_centres_it_there_at_a_bounded_speed_but_not_t
 
     clickAt({640, 200}, 0);
     EXPECT_GT(std::fabs(m.map->targetPos.z - aimed.z), 10.0f) << "a left click or tap on the map centres it too";
+
+    m.map->currentOrthographicSize = m.map->targetOrthographicSize = 1000;  // the field's edge well inside the view
+    world.Frames(60);  // and the last move done
+    const platform::Ray off = m.camera->ScreenPointToRay({1260, 700, 0});
+    const Vector3 beyond = off.GetPoint((m.map->currentPos.y - off.origin.y) / off.direction.y);
+    ASSERT_GT(std::fabs(beyond.x), 200.0f) << "the point lies past the ground";
+    clickAt({1260, 700}, 2);
+    EXPECT_NEAR(m.map->targetPos.x, beyond.x, 1.0f) << "past the field's edge the map moves over the ground's level";
+    EXPECT_NEAR(m.map->targetPos.z, beyond.z, 1.0f);
 }
 
 TEST(MapCamera, escape_quits) {
