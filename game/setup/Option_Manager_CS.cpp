@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Game_Settings.h"
 #include "kit/input/Input_Adapter_Table.h"
 #include "kit/input/Input_Type_Manager_CS.h"
 #include "platform/core/describe.h"
@@ -27,13 +28,18 @@ const platform::Register<Option_Manager_CS> type("Option_Manager_CS", [](auto& t
 }  // namespace
 
 void Option_Manager_CS::Awake() {
+    bool tookOver = false;
     for (Option_Manager_CS* other : gameObject().scene().FindObjectsOfType<Option_Manager_CS>()) {
         if (other == this || other->gameObject().isDestroying()) continue;
         // The one carried over from an earlier visit: its choices win over this scene's defaults.
         Input_Type = other->Input_Type;
         Use_Auto_Lead = other->Use_Auto_Lead;
         platform::Destroy(&other->gameObject());
+        tookOver = true;
     }
+    // A first visit starts from the scheme the player chose in the settings, if any.
+    if (const int chosen = Game_Settings::Load().Control_Scheme; !tookOver && Input_Types::Is_Player_Scheme(chosen))
+        Input_Type = chosen;
     if (!Input_Types::Is_Player_Scheme(Input_Type)) {
         platform::Log::Error(gameObject().name() + ": Option_Manager_CS Input_Type " + std::to_string(Input_Type) +
                              " is not a player scheme (0 to 5); scheme 0 is used");

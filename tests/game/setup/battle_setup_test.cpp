@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/Game_Settings.h"
 #include "game/setup/Menu_Dictionary_CS.h"
 #include "game/setup/Menu_Dropdown_CS.h"
 #include "game/setup/Menu_Slider_CS.h"
@@ -224,4 +225,12 @@ TEST(OptionManager, the_scheme_and_lead_reach_tanks_that_wake_with_the_battle_an
     EXPECT_EQ(world.scene().FindObjectsOfType<Option_Manager_CS>().size(), 1u) << "the new one took over and removed the old";
     EXPECT_EQ(world.At<platform::Dropdown>("UI/Scheme")->value(), 3);
     EXPECT_TRUE(world.At<platform::Toggle>("UI/Lead")->isOn());
+}
+
+TEST(OptionManager, a_first_visit_starts_from_the_scheme_chosen_in_the_settings) {
+    SetupWorld world;
+    shell_test::Store(Settings_Keys::Control_Scheme, 4);
+    world.OpenMenu();
+    EXPECT_EQ(world.scene().FindObjectOfType<Option_Manager_CS>()->Input_Type, 4) << "not the scene's 1";
+    EXPECT_EQ(world.At<platform::Dropdown>("UI/Scheme")->value(), 4);
 }
