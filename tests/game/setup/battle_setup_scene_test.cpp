@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "game/DorMenuNavigation.h"
 #include "game/setup/Menu_Dictionary_CS.h"
 #include "game/setup/Menu_Dropdown_CS.h"
 #include "kit/battle/Event_Controller_CS.h"
@@ -69,6 +70,10 @@ TEST(BattleSetupScene, every_slot_lists_real_tanks_and_has_a_spawn_event_of_its_
         EXPECT_TRUE(d->Symbol_Transform) << d->Slot() << " sits by its symbol on the map";
     }
     EXPECT_EQ(slots.size(), 5u);
+    std::set<std::string> reachable;  // by the pad and the arrow keys
+    for (platform::Button* b : world.Find("Setup_UI")->GetComponent<DorMenuNavigation>()->Candidates())
+        reachable.insert(b->gameObject().name());
+    EXPECT_EQ(reachable, (std::set<std::string>{"Back", "Start"}));
     EXPECT_EQ(keyed, slots) << "every slot of the menu is a spawn event of the battle";
 }
 
