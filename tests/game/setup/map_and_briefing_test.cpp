@@ -33,6 +33,17 @@ float pitchOf(const platform::Transform& t) {
     return a > 180 ? a - 360 : a;
 }
 
+/// A canvas over the whole screen.
+platform::GameObject* screenCanvas(ShellWorld& world) {
+    platform::GameObject* canvas = world.scene().CreateGameObject("UI");
+    canvas->AddComponent<platform::Canvas>();
+    auto* full = canvas->AddComponent<platform::RectTransform>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->sizeDelta = {0, 0};
+    return canvas;
+}
+
 /// A 400 m ground under an orthographic map camera pitched 60 degrees, 400 m back from the origin.
 struct Map {
     explicit Map(ShellWorld& world) : world(world) {
@@ -107,12 +118,7 @@ TEST(MapCamera, a_click_on_the_map_centres_it_there_at_a_bounded_speed_but_not_t
     ShellWorld world;
     Map m(world);
     // A panel over the left quarter of the screen.
-    platform::GameObject* canvas = world.scene().CreateGameObject("UI");
-    canvas->AddComponent<platform::Canvas>();
-    auto* full = canvas->AddComponent<platform::RectTransform>();
-    full->anchorMin = {0, 0};
-    full->anchorMax = {1, 1};
-    full->sizeDelta = {0, 0};
+    platform::GameObject* canvas = screenCanvas(world);
     platform::GameObject* panel = world.scene().CreateGameObject("Panel", &canvas->transform());
     auto* rect = panel->AddComponent<platform::RectTransform>();
     rect->anchorMin = {0, 0};
@@ -174,12 +180,7 @@ TEST(MenuDropdown, a_slot_dropdown_follows_the_screen_point_ahead_of_its_symbol)
     platform::GameObject* symbol = world.scene().CreateGameObject("Symbol");
     symbol->transform().setPosition({50, 0, 40});
     symbol->transform().setEulerAngles({0, 180, 0});
-    platform::GameObject* canvas = world.scene().CreateGameObject("UI");
-    canvas->AddComponent<platform::Canvas>();
-    auto* full = canvas->AddComponent<platform::RectTransform>();
-    full->anchorMin = {0, 0};
-    full->anchorMax = {1, 1};
-    full->sizeDelta = {0, 0};
+    platform::GameObject* canvas = screenCanvas(world);
     platform::GameObject* slot = world.scene().CreateGameObject("Enemy 1", &canvas->transform());
     slot->AddComponent<platform::RectTransform>();
     slot->AddComponent<platform::Dropdown>();
@@ -200,14 +201,9 @@ TEST(MenuDropdown, a_slot_dropdown_follows_the_screen_point_ahead_of_its_symbol)
 TEST(MenuBriefing, the_banner_enters_from_the_right_scrolls_at_its_scaled_speed_and_comes_round) {
     ShellWorld world;
     platform::App::SetScreenSize(1280, 720);
-    platform::GameObject* canvas = world.scene().CreateGameObject("UI");
-    canvas->AddComponent<platform::Canvas>();
+    platform::GameObject* canvas = screenCanvas(world);
     auto* scaler = canvas->AddComponent<platform::CanvasScaler>();
     scaler->referenceResolution = {640, 360};  // twice the scale on this screen
-    auto* full = canvas->AddComponent<platform::RectTransform>();
-    full->anchorMin = {0, 0};
-    full->anchorMax = {1, 1};
-    full->sizeDelta = {0, 0};
     platform::GameObject* line = world.scene().CreateGameObject("Briefing", &canvas->transform());
     auto* rect = line->AddComponent<platform::RectTransform>();
     rect->sizeDelta = {400, 20};
