@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--autopilot", o.autopilot, "The AI drives your tank too");
     cli.add_option("--battle-report", o.battleReport, "Write the battle's statistics (winner, shots, hits...) as JSON to FILE");
 
+    CLI::Option* record = cli.add_option("--record", o.recordFile, "Write a replay of the run to FILE when it ends");
+    CLI::Option* replay = cli.add_option("--replay", o.replayFile, "Play the run recorded in FILE and check that it ends the same")
+                              ->check(CLI::ExistingFile);
+    replay->excludes(record);
+    for (const char* taken : {"--scene", "--seed", "--input", "--input-type", "--frame-dt", "--seconds", "--size"})
+        replay->excludes(cli.get_option(taken));
+
     app::SimulateOptions so;
     CLI::App* simulate = cli.add_subcommand("simulate", "Run a battle many times headless, every tank under AI, and report who wins");
     simulate->add_option("--scene", so.scene, "Battle scene")->required();

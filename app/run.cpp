@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -14,6 +17,7 @@
 #include "platform/store/data_folder.h"
 #include "platform/services/app.h"
 #include "platform/store/store.h"
+#include "app/replay.h"
 #include "app/simulate.h"
 #include "app/window.h"
 #include "kit/ai/AI_Stand_In.h"
@@ -67,7 +71,62 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-int Run(const Options& o) {
+namespace {
+
+/// A fresh folder for a replay's data, holding the store's values the recording started from.
+std::string replayDataFolder(const platform::InputRecording& recording) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ostrak-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    if (!platform::Store::OpenGlobal(pattern)) return {};
+    for (const auto& [key, value] : recording.store) platform::Store::global().SetInt(key, value);
+    return pattern;
+}
+
+}  // namespace
+
+int Run(const Options& given) {
+    Options o = given;
+    std::optional<platform::InputRecording> replay;
+    std::string replayFolder;
+    if (!o.replayFile.empty()) {
+        std::string error;
+        replay = platform::LoadInputRecording(o.replayFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "ostrak: %s\n", error.c_str());
+            return 1;
+        }
+        if (replay->game != OSTRAK_VERSION)
+            std::fprintf(stderr, "ostrak: replay '%s' was recorded by ostrak %s and this is %s; it may part from the recording\n",
+                         o.replayFile.c_str(), replay->game.c_str(), OSTRAK_VERSION);
+        if (platform::SceneManager::FileOf(replay->scene).empty()) {
+            std::fprintf(stderr, "ostrak: replay '%s': $.scene: no scene '%s' in this game\n", o.replayFile.c_str(),
+                         replay->scene.c_str());
+            return 1;
+        }
+        // The recording's own run: a player's progress is neither read nor touched.
+        replayFolder = replayDataFolder(*replay);
+        if (replayFolder.empty()) {
+            std::fprintf(stderr, "ostrak: cannot make a data folder for the replay\n");
+            return 1;
+        }
+        o.dataDir = replayFolder;
+        o.scene = replay->scene;
+        o.seed = replay->seed;
+        o.frameDt = replay->frameDt;
+        o.inputType = replay->inputType;
+        o.size = std::to_string(replay->screenWidth) + "x" + std::to_string(replay->screenHeight);
+        o.seconds = 0;
+    }
+    const int code = RunGame(o, replay ? &*replay : nullptr);
+    if (!replayFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayFolder, ec);
+    }
+    return code;
+}
+
+int RunGame(const Options& o, platform::InputRecording* replay) {
     if (!o.dataDir.empty()) platform::SetDataFolder(o.dataDir);
     if (!o.dataDir.empty()) {
         // The store itself opens on first use, so a run that fails to start leaves no store behind.
@@ -114,14 +173,32 @@ int Run(const Options& o) {
         battle->setDropEvents(!trace);
     }
 
+    std::string scene = o.scene;
+    if (scene.empty()) {
+        const auto& list = platform::SceneManager::BuildList();
+        scene = list.empty() ? std::string("Sandbox") : list.front();
+    }
+    // A window run keeps its input for F9 as well; the store's values come before the scene reads them.
+    const bool record = !replay && (!o.recordFile.empty() || !o.headless);
+    platform::InputRecording header;
+    if (record) {
+        header.game = OSTRAK_VERSION;
+        header.scene = scene;
+        header.seed = o.seed;
+        header.frameDt = static_cast<float>(o.frameDt);
+        header.inputType = o.inputType;
+        header.screenWidth = eo.width;
+        header.screenHeight = eo.height;
+        std::error_code ec;
+        if (std::filesystem::exists(platform::DataFolder() / platform::Store::kFileName, ec))
+            header.store = platform::Store::global().Values();
+    }
+
     int code = 0;
     {
         platform::Engine engine(eo);
-        std::string scene = o.scene;
-        if (scene.empty()) {
-            const auto& list = platform::SceneManager::BuildList();
-            scene = list.empty() ? std::string("Sandbox") : list.front();
-        }
+        std::unique_ptr<ReplaySession> session;
+        if (record || replay || trace) session = std::make_unique<ReplaySession>();
         if (!platform::SceneManager::LoadNow(scene)) {
             code = 1;
             if (trace) trace->WriteLeftovers(scene);  // the load's error lines, not an empty file
@@ -134,13 +211,18 @@ int Run(const Options& o) {
             }
             if (!o.inputScript.empty() && !platform::PlayInputScript(engine, o.inputScript)) code = 1;
             if (code == 0) {
+                if (replay) session->StartReplay(engine, std::move(*replay));
+                else if (record) session->StartRecording(engine, std::move(header));
+                // The hash of a second goes into the trace frame it was taken in.
+                if (session) engine.AddObserver(session.get());
                 if (battle) engine.AddObserver(battle.get());
                 if (trace) engine.AddObserver(trace.get());
                 if (o.headless) {
                     double t = 0;
                     while (!engine.quitRequested() && !platform::App::QuitRequested() &&
-                           (o.seconds <= 0 || t < o.seconds - 1e-9)) {
-                        engine.Frame(static_cast<float>(o.frameDt));
+                           (o.seconds <= 0 || t < o.seconds - 1e-9) && !(session && session->finished())) {
+                        const float dt = static_cast<float>(o.frameDt);
+                        engine.Frame(session ? session->FrameTime(dt) : dt);
                         t += o.frameDt;
                     }
                 } else {
@@ -153,6 +235,17 @@ int Run(const Options& o) {
                     w.screenshotFile = o.screenshotFile;
                     w.screenshotAt = o.screenshotAt;
                     w.secondsLimit = o.seconds;
+                    if (session) {
+                        ReplaySession* s = session.get();
+                        w.frameTime = [s](float measured) { return s->FrameTime(measured); };
+                        if (s->replaying()) {
+                            w.finished = [s] { return s->finished(); };
+                            w.skipping = [s] { return s->frame() < s->viewFrom(); };
+                        }
+                        if (s->recording()) w.saveReplay = [s] { s->SaveLastMinute(); };
+                        // A recording or a replay in a window steps by the fixed frame time.
+                        if (s->replaying() || !o.recordFile.empty()) w.fixedStep = o.frameDt;
+                    }
                     if (auto* render = platform::RenderModule::Of(engine)) render->setAntialiasing(o.antialiasing);
                     code = RunWindowed(engine, w);
                 }
@@ -164,6 +257,15 @@ int Run(const Options& o) {
                         code = 1;
                     }
                 }
+                if (session) {
+                    engine.RemoveObserver(session.get());
+                    std::string error;
+                    if (!o.recordFile.empty() && !session->Save(o.recordFile, 0, &error)) {
+                        std::fprintf(stderr, "ostrak: %s\n", error.c_str());
+                        code = 1;
+                    }
+                    if (session->replaying() && code == 0) code = session->Verdict();
+                }
                 // A script event that could not be carried out fails the run.
                 if (auto* input = engine.module<platform::InputModule>(); input && input->scriptFailures() > 0 && code == 0) {
                     std::fprintf(stderr, "ostrak: %d input script event(s) could not be carried out\n", input->scriptFailures());
@@ -171,6 +273,7 @@ int Run(const Options& o) {
                 }
             }
         }
+        if (auto* input = engine.module<platform::InputModule>()) input->Record(nullptr);
     }
     if (trace) trace->Flush();
     if (logSink >= 0) platform::Log::RemoveSink(logSink);

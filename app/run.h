@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+struct InputRecording;
+}
+
 namespace app {
 
 struct Options {
@@ -26,9 +30,13 @@ struct Options {
     uint64_t seed = 0x5eed;
     bool autopilot = false;       ///< the player's tank driven by the AI too
     std::string battleReport;     ///< write the battle's statistics as JSON here at the end
+    std::string recordFile;       ///< write a replay of the run here at the end
+    std::string replayFile;       ///< play this recording instead of taking input
 };
 
-/// Exit code: 0 done, 1 the scene or a data file failed, 2 bad arguments.
+/// Exit code: 0 done, 1 the scene or a data file failed, 2 bad arguments, 3 a replay parted from its recording.
 int Run(const Options& o);
+/// Run after a replay's settings replaced the options; `replay` (or null) is played and checked.
+int RunGame(const Options& o, platform::InputRecording* replay);
 
 }  // namespace app

@@ -111,6 +111,8 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
     double last = now();
     const double startTime = platform::Time::unscaledTime();
     bool running = true;
+    bool skipped = false;
+    double paced = now();
     while (running) {
         double frameStart = now();
         bool shot = false;
@@ -134,6 +136,8 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
                     platform::NavMesh::setDebugDraw(!platform::NavMesh::debugDraw());
                 } else if (e.key.keysym.sym == SDLK_F5) {
                     render->setColliderLines(!render->colliderLines());
+                } else if (e.key.keysym.sym == SDLK_F9 && o.saveReplay) {
+                    o.saveReplay();
                 }
             }
         }
@@ -151,10 +155,26 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
             resize(*window, *render);
         }
 
+        // Frames before the part worth watching run undrawn and unpaced.
+        const bool skip = o.skipping && o.skipping();
+        if (skip != skipped) {
+            if (skip) render->UseNull();
+            else if (!render->UseGl(dw, dh, &error)) {
+                std::fprintf(stderr, "ostrak: OpenGL 3.3 cannot be used here (%s)\n", error.c_str());
+                return 1;
+            }
+            skipped = skip;
+        }
         double t = now();
-        engine.Frame(static_cast<float>(t - last));
+        const float measured = o.fixedStep > 0 ? static_cast<float>(o.fixedStep) : static_cast<float>(t - last);
+        engine.Frame(o.frameTime ? o.frameTime(measured) : measured);
         last = t;
         double ran = platform::Time::unscaledTime() - startTime;
+        if (skip) {
+            if (o.finished && o.finished()) running = false;
+            paced = now();
+            continue;
+        }
 
         if (shot) {
             std::filesystem::path file = platform::NextScreenshotPath(platform::ScreenshotFolder());
@@ -167,7 +187,17 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
         window->Swap();
         if (engine.quitRequested() || platform::App::QuitRequested()) running = false;
         if (o.secondsLimit > 0 && ran >= o.secondsLimit) running = false;
-        if (running) pacer.FrameDone(frameStart);
+        if (o.finished && o.finished()) running = false;
+        if (!running) break;
+        if (o.fixedStep > 0) {
+            // Hold the game to the wall clock; after a stall start afresh instead of racing to catch up.
+            paced += o.fixedStep;
+            const double ahead = paced - now();
+            if (ahead > 0.001) SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
+            else if (ahead < -0.25) paced = now();
+        } else {
+            pacer.FrameDone(frameStart);
+        }
     }
     platform::App::SetDesktopAvailable(false);
     render->UseNull();  // GL names go while the context is still there

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/input/input_recording.h"
 
 namespace platform {
 
@@ -208,52 +209,128 @@ void InputState::Reset() {
     SetBindings(std::move(b));
 }
 
+namespace {
+using Rec = RecordedInput::Kind;
+RecordedInput noted(Rec kind, InputSource s) {
+    RecordedInput e;
+    e.kind = kind;
+    e.source = s;
+    return e;
+}
+}  // namespace
+
 void InputState::KeyDown(KeyCode k, InputSource s) {
+    if (liveMuted_ && s != InputSource::Virtual) return;
     int i = keyIndex(k);
     if (i < 0) return;
     if (s == InputSource::Device) {
+        if (recorder_ && keyHeldAs_[i] == KeyCode::None) {
+            RecordedInput e = noted(Rec::KeyDown, s);
+            e.key = k;
+            recorder_->Note(std::move(e));
+        }
         if (pendingDeviceKey_ == KeyCode::None) pendingDeviceKey_ = k;
         if (keyHeldAs_[i] != KeyCode::None) return;
         keyHeldAs_[i] = keyTo_[i];
         i = keyIndex(keyTo_[i]);
         if (i < 0) return;
+    } else if (recorder_ && s == InputSource::Script && !layer(s).keys[i].held) {
+        RecordedInput e = noted(Rec::KeyDown, s);
+        e.key = k;
+        recorder_->Note(std::move(e));
     }
     layer(s).keys[i].Press();
 }
 void InputState::KeyUp(KeyCode k, InputSource s) {
+    if (liveMuted_ && s != InputSource::Virtual) return;
     int i = keyIndex(k);
     if (i < 0) return;
-    if (s == InputSource::Device) i = keyIndex(std::exchange(keyHeldAs_[i], KeyCode::None));
+    if (s == InputSource::Device) {
+        if (recorder_ && keyHeldAs_[i] != KeyCode::None) {
+            RecordedInput e = noted(Rec::KeyUp, s);
+            e.key = k;
+            recorder_->Note(std::move(e));
+        }
+        i = keyIndex(std::exchange(keyHeldAs_[i], KeyCode::None));
+    } else if (recorder_ && s == InputSource::Script && layer(s).keys[i].held) {
+        RecordedInput e = noted(Rec::KeyUp, s);
+        e.key = k;
+        recorder_->Note(std::move(e));
+    }
     if (i >= 0) layer(s).keys[i].Release();
 }
 void InputState::ButtonDown(std::string_view name, InputSource s) {
+    if (liveMuted_ && s != InputSource::Virtual) return;
     auto& m = layer(s).buttons;
     auto it = m.find(name);
     if (it == m.end()) it = m.emplace(std::string(name), Cell{}).first;
+    if (recorder_ && s != InputSource::Virtual && !it->second.held) {
+        RecordedInput e = noted(Rec::ButtonDown, s);
+        e.name = std::string(name);
+        recorder_->Note(std::move(e));
+    }
     it->second.Press();
 }
 void InputState::ButtonUp(std::string_view name, InputSource s) {
+    if (liveMuted_ && s != InputSource::Virtual) return;
     auto& m = layer(s).buttons;
-    if (auto it = m.find(name); it != m.end()) it->second.Release();
+    auto it = m.find(name);
+    if (it == m.end()) return;
+    if (recorder_ && s != InputSource::Virtual && it->second.held) {
+        RecordedInput e = noted(Rec::ButtonUp, s);
+        e.name = std::string(name);
+        recorder_->Note(std::move(e));
+    }
+    it->second.Release();
 }
 void InputState::SetAxis(std::string_view name, float value, InputSource s) {
+    if (liveMuted_ && s != InputSource::Virtual) return;
     if (!std::isfinite(value)) {
         Log::Warning("input: axis '" + std::string(name) + "' refused a non-finite value");
         return;
     }
     auto& m = layer(s).axes;
     auto it = m.find(name);
+    const bool changes = it == m.end() || it->second != value;
+    if (recorder_ && s != InputSource::Virtual && changes) {
+        RecordedInput e = noted(Rec::Axis, s);
+        e.name = std::string(name);
+        e.value = value;
+        recorder_->Note(std::move(e));
+    }
     if (it == m.end()) m.emplace(std::string(name), value);
     else it->second = value;
 }
 void InputState::MouseDown(int button, InputSource s) {
-    if (button >= 0 && button < 3) layer(s).mouse[button].Press();
+    if (liveMuted_ && s != InputSource::Virtual) return;
+    if (button < 0 || button >= 3) return;
+    Cell& c = layer(s).mouse[button];
+    if (recorder_ && s != InputSource::Virtual && !c.held) {
+        RecordedInput e = noted(Rec::MouseDown, s);
+        e.index = button;
+        recorder_->Note(std::move(e));
+    }
+    c.Press();
 }
 void InputState::MouseUp(int button, InputSource s) {
-    if (button >= 0 && button < 3) layer(s).mouse[button].Release();
+    if (liveMuted_ && s != InputSource::Virtual) return;
+    if (button < 0 || button >= 3) return;
+    Cell& c = layer(s).mouse[button];
+    if (recorder_ && s != InputSource::Virtual && c.held) {
+        RecordedInput e = noted(Rec::MouseUp, s);
+        e.index = button;
+        recorder_->Note(std::move(e));
+    }
+    c.Release();
 }
 void InputState::SetPointer(Vector2 p) {
+    if (liveMuted_) return;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (recorder_ && (pointerUnknown_ || p.x != pointer_.x || p.y != pointer_.y)) {
+        RecordedInput e = noted(Rec::Pointer, InputSource::Device);
+        e.position = p;
+        recorder_->Note(std::move(e));
+    }
     // The first position a device reports is where the pointer already was, not a move from the origin.
     if (std::exchange(pointerUnknown_, false)) {
         pointer_ = p;
@@ -263,10 +340,24 @@ void InputState::SetPointer(Vector2 p) {
     pointer_ = p;
 }
 void InputState::MovePointer(Vector2 d) {
-    if (std::isfinite(d.x) && std::isfinite(d.y)) pendingDelta_ += d;
+    if (liveMuted_) return;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+    if (recorder_ && (d.x != 0 || d.y != 0)) {
+        RecordedInput e = noted(Rec::PointerMove, InputSource::Device);
+        e.position = d;
+        recorder_->Note(std::move(e));
+    }
+    pendingDelta_ += d;
 }
 void InputState::Scroll(float notches) {
-    if (std::isfinite(notches)) pendingWheel_ += notches;
+    if (liveMuted_) return;
+    if (!std::isfinite(notches)) return;
+    if (recorder_ && notches != 0) {
+        RecordedInput e = noted(Rec::Scroll, InputSource::Device);
+        e.value = notches;
+        recorder_->Note(std::move(e));
+    }
+    pendingWheel_ += notches;
 }
 void InputState::AddSwipeDelta(Vector2 d) {
     if (std::isfinite(d.x) && std::isfinite(d.y)) pendingSwipe_ += d;
@@ -279,7 +370,15 @@ void InputState::AddPinch(float spread) {
 }
 
 void InputState::TouchEvent(int id, TouchPhase phase, Vector2 p) {
+    if (liveMuted_) return;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (recorder_) {
+        RecordedInput e = noted(Rec::Touch, InputSource::Device);
+        e.index = id;
+        e.phase = phase;
+        e.position = p;
+        recorder_->Note(std::move(e));
+    }
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const LiveTouch& t) { return t.id == id && !t.endPending; });
     switch (phase) {
     case TouchPhase::Began:
@@ -315,6 +414,12 @@ InputState::Pad* InputState::pad(int id) {
     return nullptr;
 }
 void InputState::PadConnected(int id) {
+    if (liveMuted_) return;
+    if (recorder_ && (!pad(id) || pad(id)->gone)) {
+        RecordedInput e = noted(Rec::PadConnected, InputSource::Device);
+        e.index = id;
+        recorder_->Note(std::move(e));
+    }
     if (Pad* p = pad(id)) p->gone = false;
     else {
         pads_.push_back(Pad{id, {}, {}, {}, false});
@@ -322,8 +427,14 @@ void InputState::PadConnected(int id) {
     }
 }
 void InputState::PadDisconnected(int id) {
+    if (liveMuted_) return;
     // Held buttons release in the next frame, so "released" edges are not lost.
     if (Pad* p = pad(id)) {
+        if (recorder_ && !p->gone) {
+            RecordedInput e = noted(Rec::PadDisconnected, InputSource::Device);
+            e.index = id;
+            recorder_->Note(std::move(e));
+        }
         for (auto& c : p->buttons) c.Release();
         p->heldAs.fill(PadButton::None);
         p->axes.fill(0.0f);
@@ -331,10 +442,18 @@ void InputState::PadDisconnected(int id) {
     }
 }
 void InputState::PadButtonEvent(int id, PadButton b, bool down) {
+    if (liveMuted_) return;
     int i = static_cast<int>(b);
     if (i < 0 || i >= static_cast<int>(PadButton::Count)) return;
     if (!pad(id)) PadConnected(id);
     Pad& p = *pad(id);
+    if (recorder_ && (p.heldAs[i] == PadButton::None) == down) {
+        RecordedInput e = noted(Rec::PadButton, InputSource::Device);
+        e.index = id;
+        e.part = i;
+        e.down = down;
+        recorder_->Note(std::move(e));
+    }
     if (down) {
         if (pendingDevicePad_ == PadButton::None) pendingDevicePad_ = b;
         if (p.heldAs[i] != PadButton::None) return;
@@ -345,10 +464,19 @@ void InputState::PadButtonEvent(int id, PadButton b, bool down) {
     if (down) p.buttons[as].Press(); else p.buttons[as].Release();
 }
 void InputState::PadAxisEvent(int id, PadAxis a, float value) {
+    if (liveMuted_) return;
     int i = static_cast<int>(a);
     if (i < 0 || i >= static_cast<int>(PadAxis::Count) || !std::isfinite(value)) return;
     if (!pad(id)) PadConnected(id);
-    pad(id)->axes[i] = std::clamp(value, -1.0f, 1.0f);
+    const float v = std::clamp(value, -1.0f, 1.0f);
+    if (recorder_ && pad(id)->axes[i] != v) {
+        RecordedInput e = noted(Rec::PadAxis, InputSource::Device);
+        e.index = id;
+        e.part = i;
+        e.value = v;
+        recorder_->Note(std::move(e));
+    }
+    pad(id)->axes[i] = v;
 }
 
 void InputState::Layer::Latch() {

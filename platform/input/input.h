@@ -17,6 +17,7 @@
 namespace platform {
 
 class Engine;
+class InputRecorder;
 
 enum class KeyCode : int {
     None = 0,
@@ -152,6 +153,26 @@ public:
     /// Everything released, touches and pads gone, pointer at the origin; bindings kept.
     void Reset();
 
+    /// Every later write that changes the state, from any source but on-screen controls, is told to
+    /// `recorder` (null: none).
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    InputRecorder* recorder() const { return recorder_; }
+    /// While muted, devices and scripts change nothing: a replay owns the input. On-screen controls
+    /// still work, driven by the replayed pointer and touches.
+    void SetLiveInputMuted(bool muted) { liveMuted_ = muted; }
+    bool liveInputMuted() const { return liveMuted_; }
+    /// While one exists, writes get through a muted layer (the replay's own).
+    class Replaying {
+    public:
+        explicit Replaying(InputState& s) : s_(s), was_(s.liveMuted_) { s.liveMuted_ = false; }
+        ~Replaying() { s_.liveMuted_ = was_; }
+        Replaying(const Replaying&) = delete;
+        Replaying& operator=(const Replaying&) = delete;
+    private:
+        InputState& s_;
+        bool was_;
+    };
+
     /// Start of a frame: samples the device and script layers and the touches.
     void BeginFrame();
     /// After on-screen controls ran: samples the virtual layer and resolves the names.
@@ -247,6 +268,8 @@ private:
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> axisIndex_, buttonIndex_;
     Frame frame_;
     mutable std::vector<std::string> warned_;
+    InputRecorder* recorder_ = nullptr;
+    bool liveMuted_ = false;
 };
 
 /// The queries of game code. Answers are constant through a frame.

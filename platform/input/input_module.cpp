@@ -20,14 +20,23 @@ InputModule::InputModule() {
     s.SetBindings(InputBindings::Defaults());
     Cursor::setLockState(CursorLockMode::None);
     Cursor::setVisible(true);
+    s.SetLiveInputMuted(false);
 }
 
 void InputModule::PollInput(Engine& engine) {
     InputState& s = InputState::Get();
+    if (replay_) replay_->Apply(s);
     if (player_) player_->Advance(Time::unscaledTime(), s);
     s.BeginFrame();
     if (auto& route = InputState::router()) route(engine);
     s.EndFrame();
+    if (replay_) replay_->FrameSampled();
+    if (recorder_) recorder_->FrameSampled();
+}
+
+void InputModule::PlayRecording(std::vector<RecordedInput> events) {
+    replay_ = std::make_unique<InputRecordingPlayer>(std::move(events));
+    InputState::Get().SetLiveInputMuted(true);
 }
 
 void InputModule::Play(InputScript script) { player_ = std::make_unique<InputScriptPlayer>(std::move(script)); }

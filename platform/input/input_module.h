@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/input/input_recording.h"
 #include "platform/input/input_script.h"
 
 namespace platform {
@@ -20,8 +21,15 @@ public:
     /// Events of the playing script that could not be carried out.
     int scriptFailures() const { return player_ ? player_->failures() : 0; }
 
+    /// Records every later frame's input into `recorder` (null: stops); it must outlive the recording.
+    void Record(InputRecorder* recorder) { recorder_ = recorder; }
+    /// Plays a recording's events from the next frame on, and mutes the devices and scripts.
+    void PlayRecording(std::vector<RecordedInput> events);
+
 private:
     std::unique_ptr<InputScriptPlayer> player_;
+    std::unique_ptr<InputRecordingPlayer> replay_;
+    InputRecorder* recorder_ = nullptr;
 };
 
 /// Loads the script file and plays it in `engine`; logs the loader's error and returns false on bad input.

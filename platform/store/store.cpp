@@ -1,5 +1,7 @@
 #include "platform/store/store.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -377,6 +379,13 @@ void Store::DeleteAll() {
 std::size_t Store::Count() const {
     std::lock_guard lock(mutex_);
     return values_.size();
+}
+
+std::vector<std::pair<std::string, int>> Store::Values() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, int>> out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void Store::SetWriteObserver(WriteObserver observer) {

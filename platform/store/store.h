@@ -5,6 +5,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -57,6 +59,8 @@ public:
     void DeleteAll();
     /// Number of keys held.
     std::size_t Count() const;
+    /// Every key with its value, sorted by key (what a replay starts from, and its state hash).
+    std::vector<std::pair<std::string, int>> Values() const;
 
     /// Replaces the write observer (an empty function removes it).
     void SetWriteObserver(WriteObserver observer);
