@@ -1,14 +1,20 @@
 #include "kit/ai/AI_Stand_In.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "kit/ai/AI_CS.h"
 #include "kit/ai/AI_Hand_CS.h"
 #include "kit/ai/AI_Headquaters_CS.h"
 #include "kit/ai/AI_Settings_CS.h"
+#include "kit/battle/Respawn_Controller_CS.h"
 #include "kit/chassis/Create_Hull_CS.h"
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/input/Input_Type_Settings_CS.h"
+#include "platform/core/clone.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
@@ -29,7 +35,7 @@ platform::GameObject* findHull(platform::GameObject& go) {
 
 // The brain sits as it does in the AI tank templates, scaled to the hull: the eye above the
 // turret, the touch sensor just ahead of the bow.
-void addBrain(platform::GameObject& tank, platform::GameObject& hull) {
+void addCore(platform::GameObject& hull) {
     float length = 6.0f, width = 1.9f, height = 1.2f;
     if (const auto* shape = hull.GetComponent<Create_Hull_CS>()) {
         length = std::max(shape->Length, 1.0f);
@@ -50,7 +56,37 @@ void addBrain(platform::GameObject& tank, platform::GameObject& hull) {
     auto* sensor = hand->AddComponent<platform::BoxCollider>();
     sensor->size = {width + 1.05f, 0.5f * height + 0.2f, 1.0f};
     hand->AddComponent<AI_Hand_CS>();
+}
 
+// A rebuild takes the parts of a fresh copy of the tank's template, so the template it is rebuilt
+// from gets a brain too: a copy of its own, beside the original in the template store.
+void keepBrainOnRebuild(platform::GameObject& tank) {
+    auto* respawn = tank.GetComponentInChildren<Respawn_Controller_CS>(true);
+    platform::GameObject* prefab = respawn ? respawn->This_Prefab.get() : nullptr;
+    platform::Engine* engine = platform::Engine::current();
+    if (!prefab || !engine) return;
+    static uint64_t engineSerial = 0;
+    static std::vector<std::pair<const platform::GameObject*, platform::Ref<platform::GameObject>>> copies;
+    if (engineSerial != engine->serial()) {
+        engineSerial = engine->serial();
+        copies.clear();
+    }
+    for (const auto& [original, copy] : copies)
+        if (original == prefab && copy) {
+            respawn->This_Prefab = copy;
+            return;
+        }
+    platform::GameObject* hull = findHull(*prefab);
+    if (!hull || hull->GetComponentInChildren<AI_CS>(true)) return;
+    platform::GameObject* copy = platform::CloneInto(engine->templates(), *prefab, nullptr);
+    if (platform::GameObject* copyHull = copy ? findHull(*copy) : nullptr) addCore(*copyHull);
+    copies.emplace_back(prefab, copy);
+    respawn->This_Prefab = copy;
+}
+
+void addBrain(platform::GameObject& tank, platform::GameObject& hull) {
+    addCore(hull);
+    keepBrainOnRebuild(tank);
     auto* settings = tank.AddComponent<AI_Settings_CS>();
     settings->Tank_Name = tank.name();
     if (!tank.GetComponent<AI_Headquaters_Helper_CS>()) tank.AddComponent<AI_Headquaters_Helper_CS>();
