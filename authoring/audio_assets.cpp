@@ -57,6 +57,7 @@ const bool registered = [] {
     addClip("ui_click", &snd::ui_click);
     addClip("gear_click", &snd::gear_click);
     addClip("hull_thump", &snd::hull_thump);
+    addClip("music_loop", &snd::music_loop);
     return true;
 }();
 

@@ -5,6 +5,7 @@
 #include "game/Progress_Keys.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/Game_Controller_CS.h"
+#include "kit/battle/Respawn_Controller_CS.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -64,6 +65,11 @@ void Battle_Dialogs::Place_Player(const platform::Vector3* position, const platf
     if (obj->activeSelf())
         platform::Log::Warning(obj->name() + " woke before its start was placed; it starts where the roster stood");
     roster->obj = obj;
+    // The tank plays as a root of its own: a destroyed tank tags its topmost object, and the AI,
+    // the events and the trace tell tanks apart by it.
+    obj->transform().SetParent(nullptr, true);
+    // Destruction triggers watch a tank through its respawn controller; the player's has no respawns.
+    if (!obj->GetComponent<Respawn_Controller_CS>()) obj->AddComponent<Respawn_Controller_CS>();
     obj->SetActive(true);
 }
 

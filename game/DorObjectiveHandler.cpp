@@ -78,6 +78,11 @@ void DorObjectiveHandler::Awake() {
     Build_Level();
 }
 
+// The hints wait for the start: the control groups they switch must have woken first.
+void DorObjectiveHandler::Start() {
+    if (CurrentPlayer) Start_Hints();
+}
+
 void DorObjectiveHandler::OnDestroy() {
     if (instance == this) instance.reset();
 }
@@ -115,7 +120,6 @@ void DorObjectiveHandler::Build_Level() {
     Enemies = level.kills;
     Progress = 0;
     Show_Texts();
-    Start_Hints();
     if (platform::Trace::enabled())
         platform::Trace::Event({{"kind", "level"}, {"number", currentLevel}, {"file", level.file}, {"title", level.title}});
 }
@@ -126,6 +130,13 @@ void DorObjectiveHandler::Wire_Level(const std::vector<platform::GameObject*>& r
     CurrentEnemy.clear();
     for (const std::string& path : level.CurrentEnemy) CurrentEnemy.emplace_back(Mission_Level::Find(roots, path));
     Wire_Events(level.enemiesFollowPlayer);
+
+    // A destroyed tank tags its topmost object, and a spawn event is the parent of its tank: a
+    // spawn event grouped under another object would mark the whole group dead with its tank.
+    for (platform::GameObject* root : roots)
+        for (Event_Controller_CS* event : root->GetComponentsInChildren<Event_Controller_CS>(true))
+            if (event->Event_Type == Event_Controller_CS::Spawn_Tank && event->transform().parent())
+                event->transform().SetParent(nullptr, true);
 
     // Level files cannot name the mission scene's widgets: a message without a text line shows in
     // the scene's, and a panel message without a panel opens the complete panel (the failure
@@ -182,6 +193,9 @@ void DorObjectiveHandler::Update() {
 
 void DorObjectiveHandler::Outcome_Shown(int which) {
     platform::Log::Line(which == 1 ? "mission complete" : "mission failed");
+    // The battle's hints have nothing more to teach behind the outcome panel.
+    for (const auto* hint : {&arrows, &arrows1, &swipe})
+        if (*hint) (*hint)->SetActive(false);
 }
 
 void DorObjectiveHandler::NextBtnPressed() {

@@ -54,6 +54,7 @@ public:
     Mission_Level level;  ///< the level as read
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -196,7 +196,7 @@ void DorPlayerSelection::EnableMenu(platform::GameObject* activemenu) {
     if (activemenu) activemenu->SetActive(!activemenu->activeSelf());
 }
 
-void DorPlayerSelection::Bact_To_MainMenu() { platform::SceneManager::LoadScene("MainMenu"); }
+void DorPlayerSelection::Bact_To_MainMenu() { platform::SceneManager::LoadScene("DorMainMenu"); }
 
 void DorPlayerSelection::Wait() { setActive(insuficientCash, false); }
 

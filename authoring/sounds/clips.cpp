@@ -305,4 +305,42 @@ Pcm hull_thump(const ClipSettings& settings) {
     return finish_one_shot(s, c);
 }
 
+Pcm music_loop(const ClipSettings& settings) {
+    Clip c = begin("music_loop", settings, 16.0f);
+    Signal s(c.n, 0.0f);
+    // Four bars, one chord each (A minor, F, C, G), every voice a pair of slightly detuned sines.
+    // Each chord swells over two bars centred on its own, so neighbours cross-fade and the sum of
+    // the swells stays level; the swells wrap past the end, so the loop has no seam.
+    static constexpr float kChords[4][4] = {{110.00f, 130.81f, 164.81f, 220.00f},
+                                            {87.31f, 110.00f, 130.81f, 174.61f},
+                                            {65.41f, 130.81f, 164.81f, 196.00f},
+                                            {98.00f, 123.47f, 146.83f, 196.00f}};
+    const float bar = c.seconds / 4.0f;
+    const size_t length = sample_count(2.0f * bar, c.rate);
+    for (int k = 0; k < 4; ++k) {
+        Signal chord(length, 0.0f);
+        for (const float hz : kChords[k]) {
+            for (const float detune : {-0.35f, 0.35f}) {
+                const float phase = c.random.Range(0.0f, kTwoPi);
+                for (size_t i = 0; i < length; ++i)
+                    chord[i] += std::sin(kTwoPi * (hz + detune) * time_of(i, c.rate) + phase);
+            }
+        }
+        for (size_t i = 0; i < length; ++i) {
+            const float swell = std::sin(platform::kPi * static_cast<float>(i) / static_cast<float>(length));
+            chord[i] *= swell * swell;
+        }
+        const float start = static_cast<float>(k) * bar - 0.5f * bar;
+        add_wrapped(s, static_cast<size_t>(std::lround((start < 0 ? start + c.seconds : start) * c.rate)) % c.n, chord, 0.12f);
+    }
+    // A soft low drum on the first and third beat of every bar.
+    for (int beat = 0; beat < 8; ++beat) {
+        Signal drum = ring(55.0f, 0.25f, 1.2f, c.rate);
+        const size_t at = static_cast<size_t>(std::lround(static_cast<float>(beat) * 0.5f * bar * c.rate)) % c.n;
+        add_wrapped(s, at, drum, beat % 2 == 0 ? 0.5f : 0.3f);
+    }
+    apply_looped(s, Biquad::lowpass(1600.0f, 0.7f, c.rate));
+    return to_pcm(s, c.rate, kLoopPeak);
+}
+
 }  // namespace authoring::sounds

@@ -22,6 +22,7 @@ Pcm ricochet(const ClipSettings& settings = {});            ///< ping and fallin
 Pcm explosion(const ClipSettings& settings = {});           ///< blast and rumble, 2.5 s
 Pcm ui_click(const ClipSettings& settings = {});            ///< short button tick, 0.05 s
 Pcm gear_click(const ClipSettings& settings = {});          ///< gear lever clunk, 0.15 s
-Pcm hull_thump(const ClipSettings& settings = {});          ///< the hull landing on its suspension: thud and clank, 0.6 s
+Pcm hull_thump(const ClipSettings& settings = {});
+Pcm music_loop(const ClipSettings& settings = {});          ///< slow minor-key pad over a soft drum, 16 s loop          ///< the hull landing on its suspension: thud and clank, 0.6 s
 
 }  // namespace authoring::sounds

@@ -153,6 +153,11 @@ void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
     platform::GameObject* tank = platform::Instantiate(*prefab, transform().position(), transform().rotation(), &transform());
     tank->setName(name());  // the tank is known by its event's name in logs and traces
 
+    // An AI tank template may come without the identity and respawn controller a scripted battle
+    // needs: without them the tank would have no side for the headquarters and no destruction
+    // trigger could see it die.
+    if (!tank->GetComponent<ID_Settings_CS>()) tank->AddComponent<ID_Settings_CS>();
+    if (!tank->GetComponent<Respawn_Controller_CS>()) tank->AddComponent<Respawn_Controller_CS>();
     // The tank's components have not started yet: they start with the event's values.
     if (auto* id = tank->GetComponent<ID_Settings_CS>()) {
         id->Tank_ID = controller->Tank_ID;

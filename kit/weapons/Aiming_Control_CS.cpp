@@ -31,6 +31,7 @@ using platform::Vector3;
 
 namespace {
 constexpr float kRayLength = 2048;        // m
+constexpr float kSweepLeg = 64;           // m of one leg of the aiming sphere's sweep
 constexpr float kFarDepth = 1024;         // m in front of the camera when nothing is hit
 const Vector3 kLockOffset{0, 0.5f, 0};    // above the hull's origin
 constexpr const char* kFinishTag = "Finish";
@@ -169,14 +170,23 @@ void Aiming_Control_CS::Cast_Ray_Lock(const Vector3& screenPos) {
 
 platform::Rigidbody* Aiming_Control_CS::Sphere_Cast_Body() const {
     if (!(spherecastRadius > 0) || !std::isfinite(spherecastRadius)) return nullptr;
-    auto hits = platform::Physics::SphereCastAll(ray.origin, spherecastRadius, ray.direction, kRayLength,
-                                                 Layer_Settings_CS::Aiming_Layer_Mask);
-    // Nearest first, so the first qualifying hit is the closest tank.
-    for (const RaycastHit& hit : hits) {
-        if (!hit.collider) continue;
-        Transform& hitTransform = hit.collider->transform();
-        if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
-        if (platform::Rigidbody* body = hit.collider->attachedRigidbody()) return body;
+    // A sweep over a height field costs by the area its bounds cover, which grows with the square of
+    // its length: the sphere goes no further than the aiming ray meets the world (plus its own
+    // size), in short legs, nearest first, so the first qualifying hit is still the closest tank.
+    float length = kRayLength;
+    RaycastHit ground;
+    if (platform::Physics::Raycast(ray.origin, ray.direction, ground, kRayLength, Layer_Settings_CS::Aiming_Layer_Mask))
+        length = std::min(kRayLength, ground.distance + 4.0f * spherecastRadius);
+    for (float from = 0.0f; from < length; from += kSweepLeg) {
+        const float leg = std::min(kSweepLeg, length - from);
+        auto hits = platform::Physics::SphereCastAll(ray.origin + ray.direction * from, spherecastRadius, ray.direction, leg,
+                                                     Layer_Settings_CS::Aiming_Layer_Mask);
+        for (const RaycastHit& hit : hits) {
+            if (!hit.collider) continue;
+            Transform& hitTransform = hit.collider->transform();
+            if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;
+            if (platform::Rigidbody* body = hit.collider->attachedRigidbody()) return body;
+        }
     }
     return nullptr;
 }

@@ -74,7 +74,8 @@ std::vector<ClipCase> clips() {
             {"turret motor", snd::turret_motor_loop, 1.0f, true}, {"cannon", snd::cannon_shot, 1.6f, false},
             {"impact", snd::shell_impact, 0.7f, false},         {"ricochet", snd::ricochet, 0.9f, false},
             {"explosion", snd::explosion, 2.5f, false},         {"ui click", snd::ui_click, 0.05f, false},
-            {"gear click", snd::gear_click, 0.15f, false},      {"hull thump", snd::hull_thump, 0.6f, false}};
+            {"gear click", snd::gear_click, 0.15f, false},      {"hull thump", snd::hull_thump, 0.6f, false},
+            {"music", snd::music_loop, 16.0f, true}};
 }
 
 float rms(const Pcm& p, size_t from, size_t to) {

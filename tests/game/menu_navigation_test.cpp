@@ -103,6 +103,6 @@ TEST_F(PadMenu, a_pad_alone_goes_from_the_main_menu_into_a_mission_with_the_show
     ASSERT_TRUE(world.Shown("Menu_UI/Loading"));
     frames(5 * 60 + 10);
     EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "DorGamePlay");
-    EXPECT_TRUE(world.Shown("Player_Tanks/Scout"));
+    EXPECT_TRUE(world.Shown("Scout")) << "the chosen tank plays as a root of its own";
     EXPECT_FALSE(world.Shown("Player_Tanks/Warden"));
 }
