@@ -239,12 +239,15 @@ int RunGame(const Options& o, platform::InputRecording* replay) {
                         ReplaySession* s = session.get();
                         w.frameTime = [s](float measured) { return s->FrameTime(measured); };
                         if (s->replaying()) {
+                            // The title tells why keys and mouse do nothing.
+                            w.title = "Ostrak: replay of " + std::filesystem::path(o.replayFile).filename().string();
                             w.finished = [s] { return s->finished(); };
                             w.skipping = [s] { return s->frame() < s->viewFrom(); };
                         }
                         if (s->recording()) w.saveReplay = [s] { s->SaveLastMinute(); };
                         // A recording or a replay in a window steps by the fixed frame time.
                         if (s->replaying() || !o.recordFile.empty()) w.fixedStep = o.frameDt;
+                        if (!o.recordFile.empty()) w.title = "Ostrak: recording";
                     }
                     if (auto* render = platform::RenderModule::Of(engine)) render->setAntialiasing(o.antialiasing);
                     code = RunWindowed(engine, w);

@@ -90,6 +90,7 @@ int RunWindowed(platform::Engine& engine, const WindowRunOptions& o) {
     wo.height = shown.height;
     wo.fullscreen = shown.fullscreen;
     wo.vsync = shown.vsync;
+    wo.title = o.title;
     std::string error;
     std::unique_ptr<platform::GlWindow> window = platform::GlWindow::Open(wo, error);
     if (!window) {

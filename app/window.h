@@ -25,6 +25,7 @@ struct WindowRunOptions {
     std::function<bool()> finished;         ///< stop once this says so (a replay at its end)
     std::function<bool()> skipping;         ///< while true, frames run as fast as they can, undrawn
     std::function<void()> saveReplay;       ///< F9 (null: F9 does nothing here)
+    std::string title = "Ostrak";           ///< of the window
 };
 
 /// Runs frames until the engine quits, the window closes or a limit is reached. Returns 0 when done,
