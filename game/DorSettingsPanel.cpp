@@ -91,6 +91,11 @@ int indexIn(const T (&list)[N], const T& v) {
     return -1;
 }
 
+std::string actionLabel(bool pad, int index) {
+    return pad ? Game_Settings::Pad_Actions()[static_cast<size_t>(index)].label
+               : Game_Settings::Key_Actions()[static_cast<size_t>(index)].label;
+}
+
 void show(const platform::Ref<platform::GameObject>& go, bool on) {
     if (go && go->activeSelf() != on) go->SetActive(on);
 }
@@ -138,27 +143,29 @@ void DorSettingsPanel::Update() {
     const platform::KeyCode key = in.deviceKeyPressed();
     if (key == platform::KeyCode::Escape) return endCapture("Nothing changed.");
     if (captureLeft_ <= 0) return endCapture("No press came; nothing changed.");
-    const auto& keys = Game_Settings::Key_Actions();
-    const auto& pads = Game_Settings::Pad_Actions();
+    // One press, of the device the row binds: its name, whether it may be bound, who has it.
+    std::string pressed;
+    bool bindable = false;
+    int user = -1;
+    const platform::PadButton button = in.devicePadPressed();
     if (!capturePad_) {
         if (key == platform::KeyCode::None) return;
-        if (!Game_Settings::Bindable(key)) return say(Game_Settings::Key_Label(key) + " belongs to the window; choose another key.");
-        if (const int user = settings_.Key_User(key, capture_); user >= 0)
-            return say(Game_Settings::Key_Label(key) + " is already " + keys[static_cast<size_t>(user)].label +
-                       ". Choose another key, or move that one first.");
-        settings_.Keys[static_cast<size_t>(capture_)] = key;
-        const std::string done = std::string(keys[static_cast<size_t>(capture_)].label) + ": " + Game_Settings::Key_Label(key);
-        changed();
-        return endCapture(done);
+        pressed = Game_Settings::Key_Label(key);
+        bindable = Game_Settings::Bindable(key);
+        user = settings_.Key_User(key, capture_);
+    } else {
+        if (button == platform::PadButton::None) return;
+        pressed = Game_Settings::Pad_Label(button);
+        bindable = Game_Settings::Bindable(button);
+        user = settings_.Pad_User(button, capture_);
     }
-    const platform::PadButton button = in.devicePadPressed();
-    if (button == platform::PadButton::None) return;
-    if (!Game_Settings::Bindable(button)) return say(Game_Settings::Pad_Label(button) + " cannot be bound; choose another button.");
-    if (const int user = settings_.Pad_User(button, capture_); user >= 0)
-        return say(Game_Settings::Pad_Label(button) + " is already " + pads[static_cast<size_t>(user)].label +
-                   ". Choose another button, or move that one first.");
-    settings_.Pads[static_cast<size_t>(capture_)] = button;
-    const std::string done = std::string(pads[static_cast<size_t>(capture_)].label) + ": " + Game_Settings::Pad_Label(button);
+    const char* const another = capturePad_ ? "another button" : "another key";
+    if (!bindable) return say(pressed + " cannot be bound; choose " + another + ".");
+    if (user >= 0)
+        return say(pressed + " is already " + actionLabel(capturePad_, user) + ". Choose " + another + ", or move that one first.");
+    if (capturePad_) settings_.Pads[static_cast<size_t>(capture_)] = button;
+    else settings_.Keys[static_cast<size_t>(capture_)] = key;
+    const std::string done = actionLabel(capturePad_, capture_) + ": " + pressed;
     changed();
     endCapture(done);
 }
@@ -250,9 +257,8 @@ void DorSettingsPanel::Begin_Capture(bool pad, int index) {
     capturePad_ = pad;
     captureLeft_ = Capture_Seconds;
     captureFrame_ = platform::Time::frameCount();
-    const char* label = pad ? Game_Settings::Pad_Actions()[static_cast<size_t>(index)].label
-                            : Game_Settings::Key_Actions()[static_cast<size_t>(index)].label;
-    say(std::string(pad ? "Press a gamepad button for " : "Press a key for ") + label + " (Escape: keep it as it is).");
+    say(std::string(pad ? "Press a gamepad button for " : "Press a key for ") + actionLabel(pad, index) +
+        " (Escape: keep it as it is).");
     refresh();
 }
 
@@ -290,7 +296,7 @@ void DorSettingsPanel::buildBindingRows() {
             if (auto* row = go->GetComponent<DorSettingsRow>()) {
                 row->Setting = pad ? "Pad" : "Key";
                 row->Index = static_cast<int>(i);
-                if (row->Label) row->Label->text = pad ? Game_Settings::Pad_Actions()[i].label : Game_Settings::Key_Actions()[i].label;
+                if (row->Label) row->Label->text = actionLabel(pad, static_cast<int>(i));
             }
         }
     };

@@ -4,7 +4,6 @@
 #include <set>
 #include <utility>
 
-#include "game/fpsDisplay.h"
 #include "kit/hud/FPS_Counter_CS.h"
 #include "kit/input/Look_Sensitivity.h"
 #include "platform/audio/audio.h"
@@ -293,7 +292,6 @@ void Game_Settings::Apply() const {
 
     if (platform::Engine* engine = platform::Engine::current()) {
         platform::Scene& scene = engine->scene();
-        showAll<fpsDisplay>(scene, Show_Fps != 0);
         showAll<FPS_Counter_CS>(scene, Show_Fps != 0);
     }
 }

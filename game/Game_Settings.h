@@ -85,7 +85,7 @@ struct Game_Settings {
     /// Forgets every stored setting (the first-run answer stays).
     static void Reset();
     /// Sends the settings to the audio, the window, the input layer, the kit and the scene's
-    /// frame-rate counters.
+    /// frame-rate counters (`FPS_Counter_CS`: the HUD's, the menu's top bar).
     void Apply() const;
     /// Load and Apply.
     static void Apply_Stored();

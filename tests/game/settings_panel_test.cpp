@@ -41,17 +41,10 @@ void tapKey(ShellWorld& world, KeyCode k, InputSource source = InputSource::Devi
     world.Frame();
 }
 
-struct Restore {
-    ~Restore() {
-        Game_Settings().Apply();
-        InputState::Get().Reset();
-    }
-};
-
 }  // namespace
 
 TEST(FirstRun, asks_once_how_you_play_and_the_answer_sets_the_scheme) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ostrak_test::TempFolder dir{"ostrak-first-run"};
     {
         ShellWorld world(dir.path(), aPlayersRun());
@@ -73,7 +66,7 @@ TEST(FirstRun, asks_once_how_you_play_and_the_answer_sets_the_scheme) {
 }
 
 TEST(FirstRun, is_not_asked_in_headless_or_scripted_runs) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;  // the engine options of tests and tools: nobody to answer
     openMenu(world);
     EXPECT_FALSE(world.Shown(kChooser));
@@ -82,7 +75,7 @@ TEST(FirstRun, is_not_asked_in_headless_or_scripted_runs) {
 }
 
 TEST(FirstRun, a_gamepad_button_answers_gamepad_and_does_not_press_a_menu_button) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world({}, aPlayersRun());
     openMenu(world);
     ASSERT_TRUE(world.Shown(kChooser));
@@ -97,7 +90,7 @@ TEST(FirstRun, a_gamepad_button_answers_gamepad_and_does_not_press_a_menu_button
 }
 
 TEST(SettingsPanel, steps_store_and_apply_at_once_and_reset_brings_the_defaults_back) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     openMenu(world);
     ASSERT_TRUE(world.Press("Menu_UI/Main/Column/Settings"));
@@ -121,7 +114,7 @@ TEST(SettingsPanel, steps_store_and_apply_at_once_and_reset_brings_the_defaults_
     ASSERT_TRUE(world.Press(page + "Frame_Cap/Less"));
     EXPECT_EQ(Stored(Settings_Keys::Frame_Cap), 30);
     ASSERT_TRUE(world.Press(page + "Show_Fps/Value"));
-    EXPECT_TRUE(world.Shown("Frame_Time")) << "the frame-time overlay shows at once";
+    EXPECT_TRUE(world.Shown("Menu_UI/Top_Bar/Frame_Rate")) << "the frame-rate counter shows at once";
 
     const std::string controls = std::string(kCard) + "Controls/";
     ASSERT_TRUE(world.Press(std::string(kCard) + "Tab_Controls"));
@@ -139,12 +132,12 @@ TEST(SettingsPanel, steps_store_and_apply_at_once_and_reset_brings_the_defaults_
     EXPECT_EQ(Game_Settings::Load().Master_Volume, d.Master_Volume);
     EXPECT_EQ(Game_Settings::Load().Control_Scheme, -1);
     EXPECT_FALSE(platform::App::displayRequest().fullscreen);
-    EXPECT_FALSE(world.Shown("Frame_Time"));
+    EXPECT_FALSE(world.Shown("Menu_UI/Top_Bar/Frame_Rate"));
     EXPECT_EQ(world.TextAt(page + "Master/Value/Text"), "100 %");
 }
 
 TEST(SettingsPanel, a_key_row_takes_the_next_key_refuses_a_clash_and_escape_keeps_it) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     openMenu(world);
     ASSERT_TRUE(world.Press("Menu_UI/Main/Column/Settings"));

@@ -72,18 +72,10 @@ void expectSame(const Game_Settings& a, const Game_Settings& b) {
     EXPECT_EQ(a.Pads, b.Pads);
 }
 
-/// Puts the process-wide things the settings drive back as a fresh start has them.
-struct Restore {
-    ~Restore() {
-        Game_Settings().Apply();
-        InputState::Get().Reset();
-    }
-};
-
 }  // namespace
 
 TEST(GameSettings, every_setting_survives_a_restart_and_a_reset_brings_the_defaults_back) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ostrak_test::TempFolder dir{"ostrak-settings"};
     {
         ShellWorld first(dir.path());
@@ -101,7 +93,7 @@ TEST(GameSettings, every_setting_survives_a_restart_and_a_reset_brings_the_defau
 }
 
 TEST(GameSettings, a_bad_stored_value_reads_as_its_default_with_one_error_line) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     struct Case { const char* key; int bad; };
     const Case cases[] = {
@@ -126,7 +118,7 @@ TEST(GameSettings, a_bad_stored_value_reads_as_its_default_with_one_error_line) 
 }
 
 TEST(GameSettings, two_actions_stored_on_one_key_give_the_later_one_its_own_key_back) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     shell_test::Store("SettingsKeyS", static_cast<int>(KeyCode::W));  // Drive back on W, which Drive ahead keeps
     platform::LogCapture log;
@@ -137,7 +129,7 @@ TEST(GameSettings, two_actions_stored_on_one_key_give_the_later_one_its_own_key_
 }
 
 TEST(GameSettings, a_moved_key_or_button_acts_at_once_and_its_old_one_goes_quiet) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     InputState& in = InputState::Get();
     Game_Settings s;
@@ -188,7 +180,7 @@ TEST(GameSettings, a_moved_key_or_button_acts_at_once_and_its_old_one_goes_quiet
 }
 
 TEST(GameSettings, applying_reaches_the_sound_the_window_the_look_and_the_control_scheme) {
-    Restore restore;
+    shell_test::Default_Settings_After restore;
     ShellWorld world;
     changed().Save();
     ASSERT_TRUE(platform::SceneManager::LoadNow("DorMainMenu"));  // a scene switch applies what is stored
@@ -204,7 +196,7 @@ TEST(GameSettings, applying_reaches_the_sound_the_window_the_look_and_the_contro
     EXPECT_EQ(d.frameCap, 144);
     EXPECT_FLOAT_EQ(Look_Sensitivity::Camera, 1.5f);
     EXPECT_FLOAT_EQ(Look_Sensitivity::Aim, 0.5f);
-    EXPECT_TRUE(world.Shown("Frame_Time")) << "the frame-time overlay is on";
+    EXPECT_TRUE(world.Shown("Menu_UI/Top_Bar/Frame_Rate")) << "the frame-rate counter is on";
 
     // Inverted look: the same upward mouse move reads the other way.
     InputState& in = InputState::Get();

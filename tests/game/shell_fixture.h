@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/DorLevelSelectionManager.h"
+#include "game/Game_Settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -77,6 +78,15 @@ private:
     }
     ostrak_test::TempFolder folder_{"ostrak-shell"};
     std::filesystem::path dir_;
+};
+
+/// Puts what the player's settings drive process-wide (volumes, bindings, look speeds, the window
+/// request) back as a fresh start has them, for the tests that change settings.
+struct Default_Settings_After {
+    ~Default_Settings_After() {
+        Varnak::Ostrak::Game_Settings().Apply();
+        platform::InputState::Get().Reset();
+    }
 };
 
 inline int Stored(std::string_view key) { return platform::Store::global().GetInt(key); }
