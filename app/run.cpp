@@ -144,7 +144,9 @@ int RunGame(const Options& o, platform::InputRecording* replay) {
     eo.dataDir = o.dataDir;
     eo.seed = o.seed;
     eo.inputTypeOverride = o.inputType;
-    eo.interactive = !o.headless && o.inputScript.empty();
+    // A person at the controls: first-run questions may be asked. Never in a run that plays or
+    // writes a recording, so a recording and its replay meet the same screens.
+    eo.interactive = !o.headless && o.inputScript.empty() && o.replayFile.empty() && o.recordFile.empty();
     parseSize(o.size, eo.width, eo.height);
     if (!o.screenshotFile.empty() && o.headless) {
         std::fprintf(stderr, "ostrak: --screenshot needs rendering; use SDL_VIDEODRIVER=offscreen instead of --headless\n");
