@@ -155,6 +155,54 @@ TEST(AudioListenerRule, master_volume_is_clamped_and_outlives_the_engine) {
     AudioListener::setVolume(1);
 }
 
+/// Keeps the last gain handed to each voice.
+class GainProbe : public AudioBackend {
+public:
+    std::vector<float> gains;
+    const char* name() const override { return "probe"; }
+    int CreateVoice() override {
+        gains.push_back(-1);
+        return static_cast<int>(gains.size()) - 1;
+    }
+    void DestroyVoice(int) override {}
+    void Start(int, const AudioClip&, float, bool) override {}
+    void Stop(int) override {}
+    void SetPaused(int, bool) override {}
+    void Update(int voice, float gain, float, const Vector3&, bool, float, float) override { gains[static_cast<size_t>(voice)] = gain; }
+    void SetListener(const Vector3&, const Vector3&, const Vector3&, float) override {}
+};
+
+TEST(AudioChannels, music_and_effects_follow_their_own_volume_under_the_players_master) {
+    Engine engine;
+    auto probe = std::make_unique<GainProbe>();
+    GainProbe& heard = *probe;
+    engine.module<AudioModule>()->SetBackend(std::move(probe));
+    engine.scene().CreateGameObject("Ear")->AddComponent<AudioListener>();
+    auto* music = engine.scene().CreateGameObject("Music")->AddComponent<AudioSource>();
+    music->music = true;
+    music->volume = 0.8f;
+    auto* shot = engine.scene().CreateGameObject("Shot")->AddComponent<AudioSource>();
+    for (AudioSource* s : {music, shot}) {
+        s->clip = tone(2);
+        s->loop = true;
+        s->Play();
+    }
+    struct Case { float master, effects, musicVolume, heardMusic, heardShot; };
+    const Case cases[] = {{1, 1, 1, 0.8f, 1}, {1, 1, 0.5f, 0.4f, 1}, {1, 0.25f, 1, 0.8f, 0.25f}, {0.5f, 0.5f, 0.5f, 0.2f, 0.25f},
+                          {0, 1, 1, 0, 0}, {NAN, 2, -1, 0, 0}};
+    for (const Case& c : cases) {
+        AudioListener::setChannelVolume(AudioChannel::Master, c.master);
+        AudioListener::setChannelVolume(AudioChannel::Effects, c.effects);
+        AudioListener::setChannelVolume(AudioChannel::Music, c.musicVolume);
+        engine.Frame(0.02f);
+        ASSERT_EQ(heard.gains.size(), 2u);
+        EXPECT_NEAR(heard.gains[0], c.heardMusic, 1e-5f) << c.master << " " << c.effects << " " << c.musicVolume;
+        EXPECT_NEAR(heard.gains[1], c.heardShot, 1e-5f) << c.master << " " << c.effects << " " << c.musicVolume;
+    }
+    EXPECT_EQ(AudioListener::volume(), 1.0f) << "the listener's own volume, which fades use, is apart";
+    for (AudioChannel c : {AudioChannel::Master, AudioChannel::Effects, AudioChannel::Music}) AudioListener::setChannelVolume(c, 1);
+}
+
 std::vector<uint8_t> wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> data) {
     std::vector<uint8_t> b;
     auto put = [&](const void* p, size_t n) { b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
