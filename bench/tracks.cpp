@@ -1,8 +1,8 @@
 // Tracks on ten medium tanks driving on the DriveTest ground.
 // - StaticTrackPlacement: the per-frame work of the link-by-link tracks (belt slide, every piece's
-//   placement and mesh switch, the rollers), headless; "share_of_step" is its time over a whole
-//   frame of one fixed step with the same tanks, measured in the same run, and "allocs/frame" its
-//   heap allocations (the goal is none).
+//   placement and mesh switch, the rollers), headless; "share_of_step" is its time over that of a
+//   whole frame of one fixed step with the same tanks, the two taking turns in the same run, and
+//   "allocs/frame" its heap allocations (the goal is none).
 // - TracksRender/near, /far, /bare: a frame drawn offscreen at 1280×720 with every tank showing its
 //   link-by-link track, its scroll tracks, or no track at all; the level of detail is forced by the
 //   threshold, so the three see the same scene from the same camera.
@@ -109,21 +109,28 @@ void StaticTrackPlacement(benchmark::State& state) {
         state.SkipWithError("the tracks are not shown");
         return;
     }
-    // A whole frame of one fixed step with the same tanks, for the share.
-    constexpr int kFrames = 200;
-    const auto f0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) engine.Frame(kStep);
-    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count() / kFrames;
-
     placement.run();  // the first run may swap meshes
+    // Frames and placements take turns, so a busy moment of the machine weighs on both alike.
+    using Clock = std::chrono::steady_clock;
+    double frames = 0.0, placed = 0.0;
     bench::AllocationScope allocs;
-    const auto p0 = std::chrono::steady_clock::now();
-    for (auto _ : state) placement.run();
+    uint64_t frameAllocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const uint64_t before = allocs.count();
+        const auto f0 = Clock::now();
+        engine.Frame(kStep);
+        frames += std::chrono::duration<double>(Clock::now() - f0).count();
+        frameAllocs += allocs.count() - before;
+        state.ResumeTiming();
+        const auto p0 = Clock::now();
+        placement.run();
+        placed += std::chrono::duration<double>(Clock::now() - p0).count();
+    }
     const double n = static_cast<double>(state.iterations());
-    const double placed = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count() / n;
-    state.counters["share_of_step"] = placed / frame;
-    state.counters["frame_ms"] = frame * 1000.0;
-    state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
+    state.counters["share_of_step"] = placed / frames;
+    state.counters["frame_ms"] = 1000.0 * frames / n;
+    state.counters["allocs/frame"] = static_cast<double>(allocs.count() - frameAllocs) / n;
     state.counters["pieces"] = static_cast<double>(placement.pieces.size());
 }
 BENCHMARK(StaticTrackPlacement)->Unit(benchmark::kMicrosecond);

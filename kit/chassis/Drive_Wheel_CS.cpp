@@ -38,13 +38,16 @@ void Drive_Wheel_CS::MainBody_Destroyed_Linkage() {
 void Drive_Wheel_CS::Track_Destroyed_Linkage(bool isLeft) {
     if (isLeft != Is_Left) return;
     if (This_Rigidbody) This_Rigidbody->angularDrag = platform::Mathf::Infinity;
-    // Without its track the wheel touches the ground with its own rim.
-    if (auto* sphere = GetComponent<platform::SphereCollider>()) {
-        float halfWidth = Mesh_Half_Width(gameObject());
-        if (halfWidth > 0.0f) sphere->setRadius(halfWidth);
-    }
+    Rest_On_Rim(gameObject());
     platform::Destroy(this);
     setEnabled(false);
+}
+
+void Rest_On_Rim(platform::GameObject& wheel) {
+    if (auto* sphere = wheel.GetComponent<platform::SphereCollider>()) {
+        const float halfWidth = Mesh_Half_Width(wheel);
+        if (halfWidth > 0.0f) sphere->setRadius(halfWidth);
+    }
 }
 
 float Mesh_Half_Width(const platform::GameObject& go) {

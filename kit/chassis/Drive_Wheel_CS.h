@@ -24,5 +24,7 @@ private:
 
 /// Half the X extent of the object's own mesh, or a negative value when it shows none.
 float Mesh_Half_Width(const platform::GameObject& go);
+/// A wheel that lost its track touches the ground with its own rim: its sphere shrinks to its mesh.
+void Rest_On_Rim(platform::GameObject& wheel);
 
 }  // namespace Varnak::Ostrak

@@ -5,7 +5,6 @@
 #include "kit/tracks/Static_Wheel_Parent_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
-#include "platform/physics/collider.h"
 
 namespace Varnak::Ostrak {
 
@@ -26,10 +25,7 @@ void Static_Wheel_CS::Pause(bool isPaused) { setEnabled(!isPaused); }
 
 void Static_Wheel_CS::Track_Destroyed_Linkage(bool isLeft) {
     if (isLeft != Is_Left) return;
-    if (auto* sphere = GetComponent<platform::SphereCollider>()) {
-        const float halfWidth = Mesh_Half_Width(gameObject());
-        if (halfWidth > 0.0f) sphere->setRadius(halfWidth);
-    }
+    Rest_On_Rim(gameObject());
     platform::Destroy(this);
 }
 
