@@ -153,17 +153,28 @@ void setMat4(GLint l, const Matrix4x4& m) { glUniformMatrix4fv(l, 1, GL_FALSE, m
 
 void setColor3(GLint l, const Color& c, float s = 1) { glUniform3f(l, c.r * s, c.g * s, c.b * s); }
 
-// Rotation and scale part inverted and transposed, for normals under non-uniform scale.
-void setNormalMatrix(GLint l, const Matrix4x4& model) {
+// Rotation and scale part inverted and transposed, for normals under non-uniform scale; column-major.
+void normalMatrix(const Matrix4x4& model, float n[9]) {
     Matrix4x4 inv = model.inverse();
-    float n[9];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.at(c, r);
+}
+
+void setNormalMatrix(GLint l, const Matrix4x4& model) {
+    float n[9];
+    normalMatrix(model, n);
     glUniformMatrix3fv(l, 1, GL_FALSE, n);
 }
 
+// Per-instance attributes: the model matrix in locations 3..6 and, for surfaces, the normal matrix
+// in 7..9, read once per instance from the instance buffer.
+constexpr GLuint kModelAttribute = 3, kNormalAttribute = 7;
+constexpr int kSurfaceInstanceFloats = 16 + 9, kDepthInstanceFloats = 16;
+
 // Bits of a surface program variant; the fog mode (0..3) sits in the lowest two.
-enum SurfaceVariant : int { kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16, kSoftShadowVariant = 32, kDetailVariant = 64 };
+enum SurfaceVariant : int {
+    kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16, kSoftShadowVariant = 32, kDetailVariant = 64, kInstancedVariant = 128
+};
 
 // Authored colours are sRGB; lighting works on linear ones.
 float linearOf(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -182,6 +193,23 @@ struct Item {
     Matrix4x4 model;
     Bounds box;
     uint32_t layerBit;
+};
+
+// One opaque submesh to draw this camera pass; equal keys draw as one instanced call.
+struct OpaqueDraw {
+    const Item* item;
+    const Material* material;
+    int submesh;
+    int variant;
+    bool mirrored;
+    int rank;  // place in the near-to-far order
+};
+
+// A run of `OpaqueDraw`s with one key, drawn at the place of its nearest member.
+struct DrawGroup {
+    int rank;
+    size_t begin, end;
+    size_t instanceOffset;  // bytes into the instance buffer
 };
 
 struct Transparent {
@@ -227,6 +255,11 @@ private:
                        RenderStats& stats);
     void drawSky(const Camera& cam, const RenderSettings& rs, Light* sun);
     void drawSurface(const Item& item, int submesh, const Material& mat, RenderStats& stats);
+    void bindMaterial(const Material& mat);
+    void drawGroup(const DrawGroup& g, RenderStats& stats);
+    // Points the per-instance attributes of `gm`'s vertex array at the instance buffer.
+    void bindInstances(GlMesh& gm, size_t offset, bool normals);
+    void uploadInstances();
     void drawParticles(ParticleSystem& ps, const Camera& cam, RenderStats& stats);
     void drawLines(RenderStats& stats);
     void streamBillboards(const std::vector<BillboardVertex>& v);
@@ -237,7 +270,7 @@ private:
     uint64_t context_ = 0;
     Program& surface(int variant);
     void useSurface(int variant);
-    Program depth_, sky_, billboard_, screen_, copy_, fxaa_;
+    Program depth_, depthInstanced_, sky_, billboard_, screen_, copy_, fxaa_;
     std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
     Program* surface_ = nullptr;                                   // the one in use
     uint64_t pass_ = 0;
@@ -270,6 +303,10 @@ private:
     std::vector<size_t> particleOrder_;
     std::vector<float> particleDistance_;
     std::vector<BillboardVertex> billboardScratch_;
+    std::vector<OpaqueDraw> draws_;
+    std::vector<DrawGroup> groups_;
+    std::vector<float> instanceData_;  // model (and normal) matrices of the pass's instanced groups
+    GLuint instanceVbo_ = 0;
     // Where the sun's map holds shadows this camera pass: the square of half size `radius` across the
     // light around `center`, in the frame `toLight` turns world offsets into.
     struct ShadowCover {
@@ -283,6 +320,7 @@ private:
         const Mesh* mesh;
         uint32_t posVersion, indexVersion;
         Matrix4x4 model;
+        size_t order;  // in the scene's list, to break ties
     };
     std::vector<Caster> casters_, drawnCasters_;
     Matrix4x4 drawnLightViewProj_;
@@ -302,7 +340,8 @@ Program& GlBackend::surface(int variant) {
                               std::to_string((variant & kLitVariant) ? 1 : 0) + "\n#define SHADOWS " +
                               std::to_string(shadows) + "\n#define LIGHTS " +
                               std::to_string((variant & kLightsVariant) ? 1 : 0) + "\n#define DETAIL " +
-                              std::to_string((variant & kDetailVariant) ? 1 : 0) + "\n";
+                              std::to_string((variant & kDetailVariant) ? 1 : 0) + "\n#define INSTANCED " +
+                              std::to_string((variant & kInstancedVariant) ? 1 : 0) + "\n";
         if (!slot->build(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, gl_shaders::kFog, surfaceError_, defines)) {
             Log::Error("rendering: surface shader " + std::to_string(variant) + " failed: " + surfaceError_);
             slot->id = 0;
@@ -344,14 +383,14 @@ void GlBackend::useSurface(int variant) {
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&depth_, &sky_, &billboard_, &screen_, &copy_, &fxaa_})
+    for (Program* p : {&depth_, &depthInstanced_, &sky_, &billboard_, &screen_, &copy_, &fxaa_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
     GLuint arrays[] = {emptyVao_, billboardVao_, screenVao_};
     glDeleteVertexArrays(3, arrays);
-    GLuint buffers[] = {billboardVbo_, screenVbo_};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[] = {billboardVbo_, screenVbo_, instanceVbo_};
+    glDeleteBuffers(3, buffers);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -374,7 +413,8 @@ bool GlBackend::init(std::string& error) {
         error = surfaceError_;
         return false;
     }
-    if (!depth_.build(kDepthVertex, kDepthFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
+    if (!depth_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 0\n") ||
+        !depthInstanced_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 1\n") || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
         !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error) ||
         !copy_.build(kPostVertex, kPostFragment, nullptr, error, "#define FXAA 0\n") ||
@@ -382,6 +422,7 @@ bool GlBackend::init(std::string& error) {
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     auto streamLayout = [](GLuint& vao, GLuint& vbo, int posComponents, GLsizei stride) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -693,8 +734,11 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
         for (auto& m : it.renderer->sharedMaterials)
             if (!m || !m->shader().transparent()) opaque = true;
         if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
-        casters_.push_back({it.mesh, it.mesh->positionVersion(), it.mesh->indexVersion(), it.model});
+        casters_.push_back({it.mesh, it.mesh->positionVersion(), it.mesh->indexVersion(), it.model, casters_.size()});
     }
+    // By mesh, so that casters of one mesh draw in one call; the scene's order breaks ties.
+    std::sort(casters_.begin(), casters_.end(),
+              [](const Caster& a, const Caster& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.order < b.order; });
     if (shadowMapValid_ && std::memcmp(lightViewProj.m, drawnLightViewProj_.m, sizeof lightViewProj.m) == 0 &&
         !castersMoved(texel))
         return true;
@@ -713,13 +757,34 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_BLEND);
+    instanceData_.clear();
+    for (size_t i = 0, j = 0; i < drawnCasters_.size(); i = j) {
+        for (j = i + 1; j < drawnCasters_.size() && drawnCasters_[j].mesh == drawnCasters_[i].mesh; ++j) {}
+        if (j - i > 1)
+            for (size_t k = i; k < j; ++k) instanceData_.insert(instanceData_.end(), drawnCasters_[k].model.m, drawnCasters_[k].model.m + 16);
+    }
+    uploadInstances();
+    glUseProgram(depthInstanced_.id);
+    setMat4(depthInstanced_.loc("uViewProj"), lightViewProj);
     glUseProgram(depth_.id);
     GLint mvp = depth_.loc("uMvp");
-    for (const Caster& c : drawnCasters_) {
+    size_t offset = 0;
+    for (size_t i = 0, j = 0; i < drawnCasters_.size(); i = j) {
+        for (j = i + 1; j < drawnCasters_.size() && drawnCasters_[j].mesh == drawnCasters_[i].mesh; ++j) {}
+        const Caster& c = drawnCasters_[i];
         GlMesh* gm = meshFor(*c.mesh);
-        setMat4(mvp, lightViewProj * c.model);
-        glBindVertexArray(gm->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gm->indices), GL_UNSIGNED_INT, nullptr);
+        if (j - i == 1) {
+            glUseProgram(depth_.id);
+            setMat4(mvp, lightViewProj * c.model);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gm->indices), GL_UNSIGNED_INT, nullptr);
+        } else {
+            glUseProgram(depthInstanced_.id);
+            bindInstances(*gm, offset, false);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(gm->indices), GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(j - i));
+            offset += (j - i) * kDepthInstanceFloats * sizeof(float);
+        }
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -886,6 +951,7 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
     order_.clear();
     for (const Item& it : items_) order_.push_back({Vector3::Distance(it.box.center, camPos) + it.box.extents.magnitude(), &it});
     std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    draws_.clear();
     for (const auto& [key, itp] : order_) {
         const Item& it = *itp;
         if (!(mask & it.layerBit) || !frustum.Intersects(it.box)) continue;
@@ -898,13 +964,99 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
                 later_.push_back({Vector3::Dot(it.box.center - camPos, camFwd), &it, s, m, nullptr});
                 continue;
             }
+            if (it.mesh->subMeshes()[static_cast<size_t>(s)].indexCount == 0) continue;
             bool lit = m->shader().kind == ShaderKind::Lit;
             int shadowBits = shadows && it.renderer->receiveShadows ? shadowVariant(it.box, camPos, softShadows) : 0;
             int detailBits = m->GetTexture("_DetailTex") ? kDetailVariant : 0;
-            useSurface(lit ? litBase | shadowBits | detailBits : fogMode_);
-            drawSurface(it, s, *m, stats);
+            draws_.push_back({&it, m, s, lit ? litBase | shadowBits | detailBits : fogMode_, it.model.determinant3x3() < 0,
+                              static_cast<int>(draws_.size())});
         }
     }
+
+    // Parts that share a mesh and a material (wheels, track links, the same tank many times) draw
+    // in one call each, at the place of their nearest member in the near-to-far order.
+    std::sort(draws_.begin(), draws_.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) {
+        if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        return a.rank < b.rank;
+    });
+    groups_.clear();
+    instanceData_.clear();
+    for (size_t i = 0; i < draws_.size();) {
+        const OpaqueDraw& a = draws_[i];
+        size_t j = i + 1;
+        while (j < draws_.size() && draws_[j].variant == a.variant && draws_[j].item->mesh == a.item->mesh &&
+               draws_[j].material == a.material && draws_[j].submesh == a.submesh && draws_[j].mirrored == a.mirrored)
+            ++j;
+        DrawGroup g{a.rank, i, j, instanceData_.size() * sizeof(float)};
+        if (j - i > 1)
+            for (size_t k = i; k < j; ++k) {
+                const Matrix4x4& model = draws_[k].item->model;
+                instanceData_.insert(instanceData_.end(), model.m, model.m + 16);
+                float n[9];
+                normalMatrix(model, n);
+                instanceData_.insert(instanceData_.end(), n, n + 9);
+            }
+        groups_.push_back(g);
+        i = j;
+    }
+    std::sort(groups_.begin(), groups_.end(), [](const DrawGroup& a, const DrawGroup& b) { return a.rank < b.rank; });
+    uploadInstances();
+    for (const DrawGroup& g : groups_) drawGroup(g, stats);
+}
+
+void GlBackend::uploadInstances() {
+    if (instanceData_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlBackend::bindInstances(GlMesh& gm, size_t offset, bool normals) {
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = static_cast<GLsizei>((normals ? kSurfaceInstanceFloats : kDepthInstanceFloats) * sizeof(float));
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kModelAttribute + c);
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(kModelAttribute + c, 1);
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        if (!normals) {
+            glDisableVertexAttribArray(kNormalAttribute + c);
+            continue;
+        }
+        glEnableVertexAttribArray(kNormalAttribute + c);
+        glVertexAttribPointer(kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + (16 + c * 3) * sizeof(float)));
+        glVertexAttribDivisor(kNormalAttribute + c, 1);
+    }
+}
+
+void GlBackend::drawGroup(const DrawGroup& g, RenderStats& stats) {
+    const OpaqueDraw& first = draws_[g.begin];
+    const size_t count = g.end - g.begin;
+    if (count == 1) {
+        useSurface(first.variant);
+        drawSurface(*first.item, first.submesh, *first.material, stats);
+        return;
+    }
+    useSurface(first.variant | kInstancedVariant);
+    const Mesh& mesh = *first.item->mesh;
+    const SubMesh& sm = mesh.subMeshes()[static_cast<size_t>(first.submesh)];
+    GlMesh* gm = meshFor(mesh);
+    bindMaterial(*first.material);
+    glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+    bindInstances(*gm, g.instanceOffset, true);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(sm.indexCount / 3 * count);
 }
 
 int GlBackend::shadowVariant(const Bounds& box, const Vector3& camPos, bool soft) const {
@@ -957,9 +1109,20 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     const SubMesh& sm = it.mesh->subMeshes()[static_cast<size_t>(submesh)];
     if (sm.indexCount == 0) return;
     GlMesh* gm = meshFor(*it.mesh);
+    setMat4(surface_->model, it.model);
+    setNormalMatrix(surface_->normalMatrix, it.model);
+    bindMaterial(m);
+    // The engine's frame is left-handed: outward faces turn clockwise on screen, unless mirrored.
+    glFrontFace(it.model.determinant3x3() < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(sm.indexCount / 3);
+}
+
+void GlBackend::bindMaterial(const Material& m) {
     Program& p = *surface_;
-    setMat4(p.model, it.model);
-    setNormalMatrix(p.normalMatrix, it.model);
     const bool lit = m.shader().kind == ShaderKind::Lit;
     Color c = lit ? linearOf(m.color) : m.color;
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
@@ -976,13 +1139,6 @@ void GlBackend::drawSurface(const Item& it, int submesh, const Material& m, Rend
     Vector2 off = m.mainTextureOffset(), sc = m.mainTextureScale();
     glUniform4f(p.texST, sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
     glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
-    // The engine's frame is left-handed: outward faces turn clockwise on screen, unless mirrored.
-    glFrontFace(it.model.determinant3x3() < 0 ? GL_CCW : GL_CW);
-    glBindVertexArray(gm->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * sizeof(uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(sm.indexCount / 3);
 }
 
 void GlBackend::streamBillboards(const std::vector<BillboardVertex>& v) {

@@ -4,7 +4,8 @@
 namespace platform::gl_shaders {
 
 // Surface programs are compiled per combination of FOG_MODE (0 off, 1 linear, 2 exp, 3 exp2),
-// LIT, SHADOWS (0 none, 1 one tap, 2 soft), LIGHTS and DETAIL: branches on uniforms cost llvmpipe
+// LIT, SHADOWS (0 none, 1 one tap, 2 soft), LIGHTS, DETAIL and INSTANCED (the model and normal
+// matrices per instance from attributes instead of uniforms): branches on uniforms cost llvmpipe
 // dearly per pixel. Lit surfaces light in linear space (authored colours and textures are sRGB),
 // then exposure, a filmic curve and the sRGB encoding; unlit ones draw their colours as authored.
 inline constexpr const char* kFog = R"(
@@ -33,8 +34,17 @@ inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#if INSTANCED
+layout(location = 3) in mat4 aModel;         // locations 3..6
+layout(location = 7) in mat3 aNormalMatrix;  // locations 7..9
+#define MODEL aModel
+#define NORMAL_MATRIX aNormalMatrix
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+#define MODEL uModel
+#define NORMAL_MATRIX uNormalMatrix
+#endif
 uniform mat4 uViewProj;
 uniform vec4 uTexST;  // scale xy, offset zw
 uniform mat4 uLightViewProj;
@@ -50,9 +60,9 @@ out vec3 vShadow;   // shadow map coordinates and depth, 0..1
 out vec3 vAmbient;  // sky light, per vertex: it varies slowly
 out vec3 vSun;      // sunlight before shadowing, per vertex
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = MODEL * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 n = normalize(NORMAL_MATRIX * aNormal);
     vNormal = n;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -147,8 +157,14 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
+#if INSTANCED
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+#else
 uniform mat4 uMvp;
 void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+#endif
 )";
 
 inline constexpr const char* kDepthFragment = R"(

@@ -133,6 +133,31 @@ TEST_F(GlScene, the_sun_map_is_drawn_again_only_when_a_caster_moves_and_the_shad
     EXPECT_LT(At({-2.15f, 0, 0}).luminance(), 0.6f * lit);
 }
 
+TEST_F(GlScene, parts_sharing_a_mesh_and_a_material_draw_in_one_call_each_where_they_stand) {
+    BuildProbe();
+    Frame();
+    const int alone = module->stats().drawCalls;
+    // Four more red boxes of the same mesh and material, one of them mirrored, in a row behind.
+    platform::GameObject* box = engine.scene().Find("Box");
+    auto* filter = box->GetComponent<platform::MeshFilter>();
+    auto* renderer = box->GetComponent<platform::MeshRenderer>();
+    const Vector3 at[] = {{-2.5f, 0.5f, 2}, {-1, 0.5f, 2}, {1, 0.5f, 2}, {2.5f, 0.5f, 2}};
+    for (const Vector3& p : at) {
+        platform::GameObject* copy = engine.scene().CreateGameObject("Copy");
+        copy->transform().setPosition(p);
+        if (p.x > 2) copy->transform().setLocalScale({-1, 1, 1});
+        render_test::AddMesh(*copy, filter->sharedMesh, renderer->sharedMaterials[0]);
+    }
+    Frame();
+    // One call for the boxes in each pass and one for the mirrored box, not one per box (eight more).
+    EXPECT_LE(module->stats().drawCalls, alone + 2);
+    for (const Vector3& p : at) {
+        Pixel front = At({p.x, 0.5f, p.z - 0.5f});
+        EXPECT_GT(front.r, 60) << p.x;
+        EXPECT_LT(front.g, 30) << p.x;
+    }
+}
+
 TEST_F(GlScene, a_camera_viewport_rect_draws_only_its_part_of_the_screen) {
     platform::Scene& s = engine.scene();
     platform::Camera* back = render_test::AddCamera(s, {0, 0, 0}, {0, 0, 1}, "Untagged");
