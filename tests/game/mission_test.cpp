@@ -296,17 +296,21 @@ TEST(ObjectiveHandler, losing_the_players_tank_shows_the_failed_panel_and_restar
     EXPECT_TRUE(handler().obj && !handler().obj->CompareTag("Finish")) << "a fresh tank";
 }
 
-TEST(CoinsManager, a_coin_pays_the_player_once_and_the_notice_shows_for_three_seconds) {
-    ShellWorld world;
-    openMission(world, 0);
+/// Level 0 with 1000 coins, Enemy_1 destroyed; the coin its wreck left moved onto the hull of `tank`.
+void dropCoinOnto(ShellWorld& world, platform::GameObject& tank) {
     Store(Progress_Keys::EarnCoins, 1000);
     destroy(world, "Enemy_1");
     world.Frame();
     auto coins = world.scene().FindObjectsOfType<CoinsManager>();
     ASSERT_EQ(coins.size(), 1u) << "the wreck left one coin";
-    platform::Transform* hull = &handler().obj->GetComponentInChildren<platform::Rigidbody>()->transform();
-    coins[0]->transform().setPosition(hull->position());
+    coins[0]->transform().setPosition(tank.GetComponentInChildren<platform::Rigidbody>()->transform().position());
     world.Frames(3);
+}
+
+TEST(CoinsManager, a_coin_pays_the_player_once_and_the_notice_shows_for_three_seconds) {
+    ShellWorld world;
+    openMission(world, 0);
+    dropCoinOnto(world, *handler().obj);
     EXPECT_EQ(Stored(Progress_Keys::EarnCoins), 1100) << "every collider of the tank entered, one payment";
     EXPECT_TRUE(world.scene().FindObjectsOfType<CoinsManager>().empty());
     EXPECT_TRUE(world.Shown("Battle_UI/Coin_Notice"));
@@ -317,14 +321,7 @@ TEST(CoinsManager, a_coin_pays_the_player_once_and_the_notice_shows_for_three_se
 TEST(CoinsManager, a_coin_ignores_tanks_that_are_not_the_players) {
     ShellWorld world;
     openMission(world, 0);
-    Store(Progress_Keys::EarnCoins, 1000);
-    destroy(world, "Enemy_1");
-    world.Frame();
-    auto coins = world.scene().FindObjectsOfType<CoinsManager>();
-    ASSERT_EQ(coins.size(), 1u);
-    platform::GameObject* other = world.Find("Enemy_2");
-    coins[0]->transform().setPosition(other->GetComponentInChildren<platform::Rigidbody>()->transform().position());
-    world.Frames(3);
+    dropCoinOnto(world, *world.Find("Enemy_2"));
     EXPECT_EQ(Stored(Progress_Keys::EarnCoins), 1000);
 }
 
