@@ -4,7 +4,6 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/store/store.h"
 
 namespace Varnak::Ostrak {
 
@@ -25,25 +24,11 @@ void soundController::Awake() {
     }
     instance = this;
     transform().root().gameObject().DontDestroyOnLoad();
-    Update();
+    if (Music) Music->volume = Base_Volume > 0.0f && Base_Volume <= 1.0f ? Base_Volume : 0.25f;
 }
 
 void soundController::OnDestroy() {
     if (instance == this) instance.reset();
-}
-
-float soundController::Volume_For(int percent) const {
-    const float p = percent < 0 ? 0.0f : percent > 100 ? 1.0f : static_cast<float>(percent) / 100.0f;
-    const float base = Base_Volume > 0.0f && Base_Volume <= 1.0f ? Base_Volume : Base_Volume > 1.0f ? 1.0f : 0.0f;
-    return base * p;
-}
-
-void soundController::Update() {
-    platform::AudioSource* music = Music.get();
-    if (!music || instance.get() != this) return;
-    const float volume = Volume_For(platform::Store::global().GetInt(Music_Volume_Key, Default_Music_Volume));
-    music->volume = volume;
-    music->mute = volume <= 0.0f;
 }
 
 }  // namespace Varnak::Ostrak

@@ -502,7 +502,7 @@ TEST(Timer, the_countdown_shows_whole_minutes_and_rounded_seconds_and_restarts_a
     EXPECT_TRUE(log.Contains(platform::LogLevel::Line, "time end"));
 }
 
-TEST(SoundController, the_music_outlives_scene_loads_once_and_follows_the_music_setting) {
+TEST(SoundController, the_music_outlives_scene_loads_once) {
     ShellWorld world;
     openMission(world, 0);
     platform::Ref<soundController> music = soundController::instance;
@@ -512,13 +512,7 @@ TEST(SoundController, the_music_outlives_scene_loads_once_and_follows_the_music_
     EXPECT_EQ(soundController::instance.get(), music.get()) << "the first music object plays on";
     EXPECT_EQ(world.scene().FindObjectsOfType<soundController>().size(), 1u);
     EXPECT_TRUE(music->Music->isPlaying());
-    Store(soundController::Music_Volume_Key, 0);
-    world.Frame();
-    EXPECT_TRUE(music->Music->mute);
-    Store(soundController::Music_Volume_Key, 50);
-    world.Frame();
-    EXPECT_FALSE(music->Music->mute);
-    EXPECT_NEAR(music->Music->volume, music->Base_Volume * 0.5f, 1e-6f);
+    EXPECT_NEAR(music->Music->volume, music->Base_Volume, 1e-6f);
     platform::DestroyImmediate(&music->transform().root().gameObject());
 }
 
