@@ -1,20 +1,27 @@
 // N medium tanks driving full ahead on the DriveTest ground, headless: cost of a fixed step (the time
-// column: one iteration is one frame of exactly one fixed step), simulated
-// seconds per wall second and heap allocations per steady step, against raw Bullet stepping the same
-// bodies and joints.
+// column: one iteration is one frame of exactly one fixed step), simulated seconds per wall second and
+// heap allocations per steady step, against plain Bullet stepping a copy of the same world (bodies,
+// colliders, 6-DoF spring joints, solver settings, wheel torques).
 #include <benchmark/benchmark.h>
 #include <bullet/btBulletDynamicsCommon.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "kit/chassis/Drive_Control_CS.h"
+#include "kit/chassis/Drive_Wheel_CS.h"
+#include "kit/chassis/Drive_Wheel_Parent_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/scene.h"
 #include "platform/data/loader.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_manager.h"
 #include "support/alloc_counter.h"
 
@@ -28,112 +35,136 @@ void addCounters(benchmark::State& state, uint64_t allocs) {
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
-void TanksDriving(benchmark::State& state) {
-    platform::Log::SetEcho(false);
+/// N medium tanks under way on the DriveTest ground: full ahead on both sides for two seconds.
+struct Field {
     platform::Engine engine;
-    platform::Time::setFixedDeltaTime(kStep);
-    if (!platform::SceneManager::LoadNow("DriveTest")) {
-        state.SkipWithError("DriveTest does not load");
-        return;
+    platform::Scene& scene() { return engine.scene(); }
+
+    bool Build(benchmark::State& state, int n) {
+        platform::Log::SetEcho(false);
+        platform::Time::setFixedDeltaTime(kStep);
+        if (!platform::SceneManager::LoadNow("DriveTest")) {
+            state.SkipWithError("DriveTest does not load");
+            return false;
+        }
+        if (platform::GameObject* own = engine.scene().Find("MediumTank")) platform::DestroyImmediate(own);
+        Varnak::Ostrak::Layer_Settings_CS::Layers_Collision_Settings();
+        platform::GameObject* proto = platform::LoadTemplate("templates/tanks/medium");
+        if (!proto) {
+            state.SkipWithError("the medium tank does not load");
+            return false;
+        }
+        std::vector<Varnak::Ostrak::Drive_Control_CS*> drives;
+        for (int i = 0; i < n; ++i) {
+            // Columns 8 m apart on the flat field, rows 20 m apart.
+            platform::Vector3 at(-16.0f + 8.0f * static_cast<float>(i % 5), 0.0f, -250.0f + 20.0f * static_cast<float>(i / 5));
+            platform::GameObject* tank = platform::Instantiate(*proto, at, platform::Quaternion::identity());
+            drives.push_back(tank->transform().Find("MainBody")->gameObject().GetComponent<Varnak::Ostrak::Drive_Control_CS>());
+        }
+        engine.RunFor(1.0f, kStep);
+        for (auto* d : drives) {
+            d->L_Input_Rate = -1.0f;
+            d->R_Input_Rate = 1.0f;
+            d->Stop_Flag = false;
+        }
+        engine.RunFor(2.0f, kStep);  // under way: steady state
+        return true;
     }
-    if (platform::GameObject* own = engine.scene().Find("MediumTank")) platform::DestroyImmediate(own);
-    Varnak::Ostrak::Layer_Settings_CS::Layers_Collision_Settings();
-    platform::GameObject* proto = platform::LoadTemplate("templates/tanks/medium");
-    if (!proto) {
-        state.SkipWithError("the medium tank does not load");
-        return;
-    }
+};
+
+void TanksDriving(benchmark::State& state) {
     // N = 0 measures the ground alone: what the engine itself costs and allocates per step.
-    const int n = static_cast<int>(state.range(0));
-    std::vector<Varnak::Ostrak::Drive_Control_CS*> drives;
-    for (int i = 0; i < n; ++i) {
-        // Columns 8 m apart on the flat field, rows 20 m apart.
-        platform::Vector3 at(-16.0f + 8.0f * static_cast<float>(i % 5), 0.0f, -250.0f + 20.0f * static_cast<float>(i / 5));
-        platform::GameObject* tank = platform::Instantiate(*proto, at, platform::Quaternion::identity());
-        drives.push_back(tank->transform().Find("MainBody")->gameObject().GetComponent<Varnak::Ostrak::Drive_Control_CS>());
-    }
-    engine.RunFor(1.0f, kStep);
-    for (auto* d : drives) {
-        d->L_Input_Rate = -1.0f;
-        d->R_Input_Rate = 1.0f;
-        d->Stop_Flag = false;
-    }
-    engine.RunFor(2.0f, kStep);  // under way: steady state
+    Field field;
+    if (!field.Build(state, static_cast<int>(state.range(0)))) return;
     bench::AllocationScope allocs;
-    for (auto _ : state) engine.Frame(kStep);
+    for (auto _ : state) field.engine.Frame(kStep);
     addCounters(state, allocs.count());
 }
 BENCHMARK(TanksDriving)->Arg(0)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
-/// The medium tank's bodies and joints in plain Bullet: hull, 12 arms, 22 wheels, their hinges.
-struct RawTank {
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints;
-    std::vector<btRigidBody*> wheels;
-};
-
-class RawWorld {
+/// The facade's Bullet world copied into a plain one: every collision object with the same shape, mass,
+/// inertia, pose, material and filter, every 6-DoF spring joint with the same frames, limits, springs and
+/// motors, the same solver settings. Its step applies the drive's wheel torques and the wheels' drag and
+/// speed cap, then steps: what the facade asks of Bullet, without the facade.
+class RawCopy {
 public:
-    RawWorld() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 14;
-        ground = std::make_unique<btRigidBody>(0.0f, nullptr, &groundShape);
-        ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world.addRigidBody(ground.get());
-    }
-    ~RawWorld() {
-        for (auto& t : tanks) {
-            for (auto& j : t.joints) world.removeConstraint(j.get());
-            for (auto& b : t.bodies) world.removeRigidBody(b.get());
-        }
-        world.removeRigidBody(ground.get());
-    }
-    btRigidBody* body(RawTank& t, btCollisionShape& shape, float mass, const btVector3& at) {
-        btVector3 inertia(0, 0, 0);
-        shape.calculateLocalInertia(mass, inertia);
-        auto b = std::make_unique<btRigidBody>(mass, nullptr, &shape, inertia);
-        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        b->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(b.get());
-        t.bodies.push_back(std::move(b));
-        return t.bodies.back().get();
-    }
-    void hinge(RawTank& t, btRigidBody& a, btRigidBody& b, const btVector3& pivot) {
-        btVector3 axis(1, 0, 0);
-        auto h = std::make_unique<btHingeConstraint>(a, b, a.getWorldTransform().invXform(pivot),
-                                                     b.getWorldTransform().invXform(pivot), axis, axis);
-        world.addConstraint(h.get(), true);
-        t.joints.push_back(std::move(h));
-    }
-    void addTank(const btVector3& at) {
-        RawTank t;
-        btRigidBody* hull = body(t, hullShape, 20000.0f, at + btVector3(0, 1.06f, 0));
-        for (float side : {-1.0f, 1.0f}) {
-            for (int i = 0; i < 6; ++i) {
-                float z = (2.5f - static_cast<float>(i)) * 0.85f;
-                btRigidBody* arm = body(t, armShape, 100.0f, at + btVector3(side * 1.0f, 0.56f, z + 0.47f));
-                hinge(t, *hull, *arm, at + btVector3(side * 1.0f, 0.56f, z + 0.47f));
-                btRigidBody* w = body(t, roadShape, 200.0f, at + btVector3(side * 1.35f, 0.39f, z));
-                hinge(t, *arm, *w, at + btVector3(side * 1.35f, 0.39f, z));
-                t.wheels.push_back(w);
+    explicit RawCopy(btDiscreteDynamicsWorld& from)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(from.getGravity());
+        world.getSolverInfo() = from.getSolverInfo();
+        btCollisionObjectArray& objects = from.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+            int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+            std::unique_ptr<btCollisionObject> copy;
+            if (btRigidBody* b = btRigidBody::upcast(o)) {
+                float mass = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
+                btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->getCollisionShape(), b->getLocalInertia());
+                info.m_startWorldTransform = b->getWorldTransform();
+                auto rb = std::make_unique<btRigidBody>(info);
+                rb->setCenterOfMassTransform(b->getCenterOfMassTransform());
+                rb->setLinearVelocity(b->getLinearVelocity());
+                rb->setAngularVelocity(b->getAngularVelocity());
+                rb->setDamping(b->getLinearDamping(), b->getAngularDamping());
+                rb->setLinearFactor(b->getLinearFactor());
+                rb->setAngularFactor(b->getAngularFactor());
+                rb->setSleepingThresholds(b->getLinearSleepingThreshold(), b->getAngularSleepingThreshold());
+                rb->setFlags(b->getFlags());
+                rb->setGravity(b->getGravity());
+                copyObject(*o, *rb);
+                world.addRigidBody(rb.get(), group, mask);
+                bodies[b] = rb.get();
+                copy = std::move(rb);
+            } else {
+                copy = std::make_unique<btCollisionObject>();
+                copy->setCollisionShape(o->getCollisionShape());
+                copy->setWorldTransform(o->getWorldTransform());
+                copyObject(*o, *copy);
+                world.addCollisionObject(copy.get(), group, mask);
             }
-            for (float z : {2.95f, -2.95f, 1.5f, 0.0f, -1.5f}) {
-                btRigidBody* w = body(t, z > 2.0f || z < -2.0f ? roadShape : supportShape, 200.0f,
-                                      at + btVector3(side * 1.35f, z > 2.0f || z < -2.0f ? 0.7f : 1.06f, z));
-                hinge(t, *hull, *w, w->getWorldTransform().getOrigin());
-                t.wheels.push_back(w);
-            }
+            owned.push_back(std::move(copy));
         }
-        tanks.push_back(std::move(t));
+        for (int i = 0; i < from.getNumConstraints(); ++i) {
+            auto* c = dynamic_cast<btGeneric6DofSpring2Constraint*>(from.getConstraint(i));
+            if (!c || !c->isEnabled()) continue;
+            btRigidBody& a = mapped(c->getRigidBodyA());
+            btRigidBody& b = mapped(c->getRigidBodyB());
+            auto j = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, c->getFrameOffsetA(), c->getFrameOffsetB(),
+                                                                       c->getRotationOrder());
+            *j->getTranslationalLimitMotor() = *c->getTranslationalLimitMotor();
+            for (int k = 0; k < 3; ++k) *j->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
+            j->setBreakingImpulseThreshold(c->getBreakingImpulseThreshold());
+            j->setOverrideNumSolverIterations(c->getOverrideNumSolverIterations());
+            world.addConstraint(j.get(), true);
+            joints.push_back(std::move(j));
+        }
     }
+    ~RawCopy() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& o : owned) world.removeCollisionObject(o.get());
+    }
+
+    /// A driven wheel: its torque about its own y axle, its angular drag and speed cap.
+    struct Wheel {
+        btRigidBody* body;
+        float torque, drag, cap;
+    };
+    void addWheel(btRigidBody* facadeBody, float torque, float drag, float cap) {
+        auto it = bodies.find(facadeBody);
+        if (it != bodies.end()) wheels.push_back({it->second, torque, drag, cap});
+    }
+
     void step() {
-        for (auto& t : tanks)
-            for (btRigidBody* w : t.wheels) {
-                w->applyTorque(btVector3(5000.0f, 0, 0));
-                btVector3 omega = w->getAngularVelocity();
-                if (omega.length() > 25.7f) w->setAngularVelocity(omega * (25.7f / omega.length()));
-            }
+        for (Wheel& w : wheels) w.body->applyTorque(w.body->getWorldTransform().getBasis() * btVector3(0, w.torque, 0));
         world.stepSimulation(kStep, 0, kStep);
+        for (Wheel& w : wheels) {
+            btVector3 omega = w.body->getAngularVelocity() / (1 + w.drag * kStep);
+            float len = omega.length();
+            if (len > w.cap) omega *= w.cap / len;
+            w.body->setAngularVelocity(omega);
+        }
     }
 
     btDefaultCollisionConfiguration config;
@@ -141,26 +172,56 @@ public:
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
-    btBoxShape groundShape{btVector3(300, 0.5f, 300)};
-    btBoxShape hullShape{btVector3(0.95f, 0.6f, 3.0f)};
-    btSphereShape armShape{0.1f};
-    btSphereShape roadShape{0.35f};
-    btSphereShape supportShape{0.16f};
-    std::unique_ptr<btRigidBody> ground;
-    std::vector<RawTank> tanks;
+    std::vector<std::unique_ptr<btCollisionObject>> owned;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    std::map<const btRigidBody*, btRigidBody*> bodies;
+    std::vector<Wheel> wheels;
+
+private:
+    static void copyObject(const btCollisionObject& from, btCollisionObject& to) {
+        to.setFriction(from.getFriction());
+        to.setRollingFriction(from.getRollingFriction());
+        to.setSpinningFriction(from.getSpinningFriction());
+        to.setRestitution(from.getRestitution());
+        to.setCollisionFlags(from.getCollisionFlags());
+        to.setContactProcessingThreshold(from.getContactProcessingThreshold());
+        to.setCcdMotionThreshold(from.getCcdMotionThreshold());
+        to.setCcdSweptSphereRadius(from.getCcdSweptSphereRadius());
+        to.forceActivationState(from.getActivationState());
+    }
+    btRigidBody& mapped(btRigidBody& facade) {
+        auto it = bodies.find(&facade);
+        return it != bodies.end() ? *it->second : btTypedConstraint::getFixedBody();
+    }
 };
 
-void RawBulletTanks(benchmark::State& state) {
-    RawWorld raw;
-    const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i)
-        raw.addTank(btVector3(-16.0f + 8.0f * static_cast<float>(i % 5), 0.0f, -250.0f + 20.0f * static_cast<float>(i / 5)));
-    for (int i = 0; i < 150; ++i) raw.step();
+// The same tanks under way, stepped by plain Bullet; in the same run the facade's whole frames are timed
+// for as many steps, so `facade_over_raw` holds on any machine.
+void RawBulletSameWork(benchmark::State& state) {
+    Field field;
+    if (!field.Build(state, static_cast<int>(state.range(0)))) return;
+    RawCopy raw(platform::PhysicsWorld::active()->bt());
+    for (auto* wheel : field.scene().FindObjectsOfType<Varnak::Ostrak::Drive_Wheel_CS>()) {
+        platform::Rigidbody* body = wheel->This_Rigidbody.get();
+        const Varnak::Ostrak::Drive_Wheel_Parent_CS* group = wheel->Parent_Script.get();
+        if (!body || !body->impl() || !group) continue;
+        raw.addWheel(body->impl()->body.get(), wheel->Is_Left ? group->Left_Torque : group->Right_Torque,
+                     wheel->Is_Left ? group->Left_Angular_Drag : group->Right_Angular_Drag, group->Max_Angular_Velocity);
+    }
+    for (int i = 0; i < 50; ++i) raw.step();
     bench::AllocationScope allocs;
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) raw.step();
+    double rawWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     addCounters(state, allocs.count());
+    auto t1 = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) field.engine.Frame(kStep);
+    double facadeWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    state.counters["facade_over_raw"] = facadeWall / rawWall;
+    state.counters["bodies"] = static_cast<double>(raw.bodies.size());
+    state.counters["joints"] = static_cast<double>(raw.joints.size());
 }
-BENCHMARK(RawBulletTanks)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBulletSameWork)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
