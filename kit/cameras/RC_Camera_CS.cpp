@@ -102,11 +102,8 @@ bool RC_Camera_CS::Find_Target() {
     if (!rig || !rig->Is_Selected) {
         targetRig.reset();
         targetBody.reset();
-        for (Camera_Points_Manager_CS* candidate : gameObject().scene().FindObjectsOfType<Camera_Points_Manager_CS>())
-            if (candidate->Is_Selected) {
-                rig = candidate;
-                break;
-            }
+        rig = gameObject().scene().FindObjectOfType<Camera_Points_Manager_CS>(
+            [](const Camera_Points_Manager_CS* candidate) { return candidate->Is_Selected; });
         if (!rig || !rig->Is_Selected) return false;
         targetRig = rig;
         targetMainCamera = rig->Main_Camera;

@@ -26,12 +26,11 @@ bool UI_Fire_Status_CS::Find_Selected() {
     tank = nullptr;
     cannon = nullptr;
     generator = nullptr;
-    for (ID_Settings_CS* id : gameObject().scene().FindObjectsOfType<ID_Settings_CS>()) {
-        if (!id->Is_Selected) continue;
+    if (ID_Settings_CS* id =
+            gameObject().scene().FindObjectOfType<ID_Settings_CS>([](const ID_Settings_CS* i) { return i->Is_Selected; })) {
         tank = id;
         cannon = id->GetComponentInChildren<Cannon_Fire_CS>();
         generator = id->GetComponentInChildren<Bullet_Generator_CS>();
-        break;
     }
     return static_cast<bool>(cannon);
 }

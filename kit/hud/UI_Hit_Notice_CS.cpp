@@ -25,9 +25,9 @@ float turretHP(const Damage_Control_Center_CS& c) { return c.Turret_Props.empty(
 }  // namespace
 
 int UI_Hit_Notice_CS::Player_Side() const {
-    for (ID_Settings_CS* id : gameObject().scene().FindObjectsOfType<ID_Settings_CS>())
-        if (id->Is_Selected) return id->Relationship;
-    return -1;
+    const ID_Settings_CS* id =
+        gameObject().scene().FindObjectOfType<ID_Settings_CS>([](const ID_Settings_CS* i) { return i->Is_Selected; });
+    return id ? id->Relationship : -1;
 }
 
 void UI_Hit_Notice_CS::Refresh_List() {

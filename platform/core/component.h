@@ -1,7 +1,10 @@
 #pragma once
 // The unit of behaviour: a C++ class deriving from Component, with lifecycle hooks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +130,27 @@ constexpr uint32_t hookBits() {
         bits |= kHookTrigger;
     return bits;
 }
+/// `dynamic_cast<T*>(c)` for the searches, learned once per registered class: the library's cast
+/// compares type names level by level, which a scene-wide search would pay on every component.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const TypeInfo* type = c ? c->typeInfo() : nullptr;
+        if (!type) return dynamic_cast<T*>(c);
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        static std::unordered_map<const TypeInfo*, std::ptrdiff_t> offsets;  // base offset of T in the class
+        auto it = offsets.find(type);
+        if (it == offsets.end()) {
+            T* t = dynamic_cast<T*>(c);
+            std::ptrdiff_t at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+            it = offsets.emplace(type, at).first;
+        }
+        return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    }
+}
+
 }  // namespace detail
 
 }  // namespace platform

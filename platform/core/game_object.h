@@ -46,12 +46,12 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_) if (auto t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) if (auto t = detail::componentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        for (auto& c : components_) if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& c : components_) if (auto t = detail::componentCast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const { std::vector<T*> v; GetComponents(v); return v; }

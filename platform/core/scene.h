@@ -52,7 +52,15 @@ public:
     T* FindObjectOfType() const {
         for (Component* c : components_)
             if (c && c->gameObject().activeInHierarchy())
-                if (auto t = dynamic_cast<T*>(c)) return t;
+                if (auto t = detail::componentCast<T>(c)) return t;
+        return nullptr;
+    }
+    /// First component of type T on an active object for which `pred(T*)` holds, in creation order.
+    template <class T, class Pred>
+    T* FindObjectOfType(Pred&& pred) const {
+        for (Component* c : components_)
+            if (c && c->gameObject().activeInHierarchy())
+                if (auto t = detail::componentCast<T>(c); t && pred(t)) return t;
         return nullptr;
     }
     template <class T>
@@ -60,7 +68,7 @@ public:
         std::vector<T*> v;
         for (Component* c : components_)
             if (c && c->gameObject().activeInHierarchy())
-                if (auto t = dynamic_cast<T*>(c)) v.push_back(t);
+                if (auto t = detail::componentCast<T>(c)) v.push_back(t);
         return v;
     }
     /// Active object by name, or by a path "Root/Child"; first in creation order.

@@ -138,6 +138,26 @@ void rememberInputs(Collider::Impl& c) {
     }
 }
 
+bool resizeBoxInPlace(Collider::Impl& c, const Vector3& scale) {
+    if (c.kind != ShapeKind::Box || c.shapeDirty || !c.shape || c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        !scale.isFinite())
+        return false;
+    const Vector3 size = static_cast<const BoxCollider*>(c.self)->size;
+    if (!size.isFinite() || size.x < 0 || size.y < 0 || size.z < 0) return false;  // buildShape reports it
+    Vector3 h = absV(Vector3::Scale(size, scale)) * 0.5f;
+    float smallest = std::min({h.x, h.y, h.z});
+    if (smallest <= 0) return false;
+    auto& box = static_cast<btBoxShape&>(*c.shape);
+    // The same extents and margin as a new box: dimensions inside the old margin, then the new margin.
+    float old = box.getMargin();
+    box.setImplicitShapeDimensions(toBt(h) - btVector3(old, old, old));
+    box.setMargin(std::min(kBoxMargin, smallest * 0.2f));
+    c.builtScale = scale;
+    c.built = {size.x, size.y, size.z, 0, 0, 0};
+    c.volume = 8 * h.x * h.y * h.z;
+    return true;
+}
+
 void buildShape(Collider::Impl& c, const Vector3& scale, bool onBody) {
     GameObject& go = c.self->gameObject();
     PhysicsSettings& settings = physicsSettings();

@@ -30,6 +30,9 @@ void rememberInputs(Collider::Impl& c);
 /// Rebuilds the shape from the fields; a bad field is refused with a warning and the old value restored.
 /// The shape is null for degenerate sizes (zero radius or thickness): such a collider touches nothing.
 void buildShape(Collider::Impl& c, const Vector3& scale, bool onBody);
+/// A box that only changed size or scale takes its new extents in place (a growing sensor must not make
+/// a shape and a collision object every step); false when it needs `buildShape`.
+bool resizeBoxInPlace(Collider::Impl& c, const Vector3& scale);
 
 /// Whether a world point lies strictly inside the collider (surfaces such as meshes contain nothing).
 bool containsPoint(const Collider::Impl& c, const btTransform& world, const btVector3& p);

@@ -453,7 +453,9 @@ void PhysicsWorld::syncCollider(Collider::Impl& c) {
     if (!poseChanged && !shapeChanged && (c.role == Role::Member || c.object || !c.shape)) return;
     c.chainSig = sig;
     c.builtCenter = centre;
-    if (shapeChanged) {
+    if (shapeChanged && c.object && resizeBoxInPlace(c, scale)) {
+        shapeChanged = false;
+    } else if (shapeChanged) {
         if (c.object) {
             removeObject(c);
             c.object.reset();

@@ -103,10 +103,12 @@ bool RenderModule::SaveScreenshot(const std::string& file) const {
 
 void RenderModule::PhysicsStep(Scene& scene, float dt) {
     RenderWorld& world = RenderWorld::Of(scene);
-    // A copy of the list: collision hooks may create or destroy systems.
-    std::vector<Ref<ParticleSystem>> systems = world.particleSystems();
-    for (auto& ref : systems)
+    // A copy of the list (kept, so a step allocates nothing): collision hooks may create or destroy systems.
+    const auto& systems = world.particleSystems();
+    particleSnapshot_.assign(systems.begin(), systems.end());
+    for (auto& ref : particleSnapshot_)
         if (ParticleSystem* p = ref.get(); p && p->isActiveAndEnabled() && !p->isDestroying()) p->Simulate(dt);
+    particleSnapshot_.clear();
 }
 
 // Headless only the hooks need the pass: nothing is drawn from it.

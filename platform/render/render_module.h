@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class ParticleSystem;
+
 class RenderModule : public EngineModule {
 public:
     static constexpr int kOrder = 900;  ///< after physics (particles cast into the stepped world) and the UI
@@ -57,6 +59,7 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
     VisibilityPass visibility_;
+    std::vector<Ref<ParticleSystem>> particleSnapshot_;
     RenderStats stats_;
     bool overlay_ = false;
     bool colliderLines_ = false;

@@ -124,9 +124,11 @@ void UiWorld::Animate(float dt, float unscaledDt) {
 }
 
 void UiWorld::sortCanvases() const {
-    // Stable by sorting order; equal orders keep the order they were enabled in.
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Stable by sorting order; equal orders keep the order they were enabled in. Already sorted is the
+    // usual case, and stable_sort would take a buffer from the heap every frame.
+    auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    if (!std::is_sorted(canvases_.begin(), canvases_.end(), before))
+        std::stable_sort(canvases_.begin(), canvases_.end(), before);
 }
 
 float UiWorld::ScaleOf(const Component& c) {

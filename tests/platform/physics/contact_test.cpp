@@ -275,5 +275,30 @@ TEST_F(Triggers, turning_a_collider_into_a_trigger_at_run_time_lets_bodies_throu
     EXPECT_FALSE(c->isTrigger);
 }
 
+
+TEST_F(Triggers, a_trigger_box_that_grows_and_shrinks_every_step_meets_a_body_at_its_edge) {
+    // The way a sensor stretches with speed: the box changes size each step and is resized in place.
+    GameObject* volume = object("Sensor", Vector3(0, 0, 0), 2);
+    BoxCollider* sensor = box(volume, Vector3(1, 1, 1));
+    sensor->isTrigger = true;
+    auto* hooks = volume->AddComponent<Hooks>();
+    GameObject* ball = object("Ball", Vector3(0, 0, 5), 11);
+    sphere(ball, 0.5f);
+    body(ball, 1, false);
+    float length = 1;
+    float grownAtEnter = -1;
+    eachStep(volume, [&] {
+        length += hooks->triggerEnters == 0 ? 0.1f : -0.1f;
+        sensor->size = Vector3(1, 1, std::max(length, 0.0f));
+        if (hooks->triggerEnters == 1 && grownAtEnter < 0) grownAtEnter = length;
+    });
+    engine.RunFor(4.0f, 0.02f);
+    EXPECT_EQ(hooks->triggerEnters, 1);
+    EXPECT_EQ(hooks->triggerExits, 1) << "shrinking back lets the ball go";
+    // The ball's near side is 4.5 m out: the box reaches it at 9 m long.
+    EXPECT_NEAR(grownAtEnter, 9.0f, 0.45f);
+    EXPECT_NEAR(Vector3::Distance(ball->transform().position(), Vector3(0, 0, 5)), 0.0f, 1e-4f) << "a trigger pushes nothing";
+}
+
 }  // namespace
 }  // namespace physics_test
