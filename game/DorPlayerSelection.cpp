@@ -5,7 +5,7 @@
 
 #include "game/CustomAnalytics.h"
 #include "game/Progress_Keys.h"
-#include "kit/battle/Tank_Spec_CS.h"
+#include "kit/battle/Tank_Row_CS.h"
 #include "kit/battle/Tank_Table.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "platform/audio/audio.h"
@@ -64,8 +64,8 @@ int DorPlayerSelection::Count() const {
 std::vector<int> DorPlayerSelection::Table_Prices(const std::vector<platform::Ref<platform::GameObject>>& tanks) {
     std::vector<int> prices;
     for (const auto& tank : tanks) {
-        const Tank_Spec_CS* spec = tank ? tank->GetComponent<Tank_Spec_CS>() : nullptr;
-        const Tank_Figures* row = spec ? Tank_Table::Get().Find(spec->Tank) : nullptr;
+        const Tank_Row_CS* named = tank ? tank->GetComponent<Tank_Row_CS>() : nullptr;
+        const Tank_Figures* row = named ? Tank_Table::Get().Find(named->Tank) : nullptr;
         if (!row) {
             platform::Log::Error("the garage's tank " + std::to_string(prices.size()) +
                                  " names no row of the tank table, so it has no price; the list ends before it");

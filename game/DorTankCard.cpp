@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kit/battle/Tank_Spec_CS.h"
+#include "kit/battle/Tank_Row_CS.h"
 #include "kit/battle/Tank_Table.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "kit/damage/Damage_Control_09_Armor_Collider_CS.h"
@@ -58,8 +58,8 @@ void DorTankCard::OnEnable() { fill(); }
 void DorTankCard::fill() {
     platform::GameObject* tank = Tank.get();
     if (!tank) return;
-    if (auto* spec = tank->GetComponent<Tank_Spec_CS>())
-        if (const Tank_Figures* row = Tank_Table::Get().Find(spec->Tank)) {
+    if (auto* named = tank->GetComponent<Tank_Row_CS>())
+        if (const Tank_Figures* row = Tank_Table::Get().Find(named->Tank)) {
             if (Title_Text) Title_Text->text = row->Title;
             if (Role_Text) Role_Text->text = row->Role;
         }

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/battle/Tank_Spec_CS.h"
+#include "kit/battle/Tank_Row_CS.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "kit/damage/Damage_Control_09_Armor_Collider_CS.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
@@ -224,17 +224,17 @@ void Tank_Table::Apply(const Tank_Figures& row, platform::GameObject& root) {
 }
 
 void Tank_Table::Build_Tree(platform::GameObject& root) {
-    for (Tank_Spec_CS* spec : root.GetComponentsInChildren<Tank_Spec_CS>(true)) {
-        if (spec->applied) continue;
-        spec->applied = true;
-        const Tank_Figures* row = Get().Find(spec->Tank);
+    for (Tank_Row_CS* named : root.GetComponentsInChildren<Tank_Row_CS>(true)) {
+        if (named->applied) continue;
+        named->applied = true;
+        const Tank_Figures* row = Get().Find(named->Tank);
         if (!row) {
-            platform::Log::Error("tank '" + spec->gameObject().name() + "' names the row '" + spec->Tank +
+            platform::Log::Error("tank '" + named->gameObject().name() + "' names the row '" + named->Tank +
                                  "', which the tank table (" + platform::AssetFile(kAsset) +
                                  ") does not have; it keeps its template's figures");
             continue;
         }
-        Apply(*row, spec->gameObject());
+        Apply(*row, named->gameObject());
     }
 }
 

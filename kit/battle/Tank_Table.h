@@ -1,6 +1,6 @@
 #pragma once
 // The tank table (settings/tanks): every tank's figures, price and card texts in one data file.
-// Trees are built to it as they load: a root with Tank_Spec_CS gets its row's figures before any
+// Trees are built to it as they load: a root with Tank_Row_CS gets its row's figures before any
 // Awake, so the hull, guns, armour and the garage card all read the same numbers.
 #include <map>
 #include <optional>
@@ -18,7 +18,7 @@ namespace Varnak::Ostrak {
 
 /// One row. A figure left out keeps the tank template's own value.
 struct Tank_Figures {
-    std::string Name;                    ///< row key, as Tank_Spec_CS names it
+    std::string Name;                    ///< row key, as Tank_Row_CS names it
     std::string Title;                   ///< the tank's name on its card
     std::string Role;                    ///< one line under the title
     int Price = 0;                       ///< coins in the garage
@@ -54,7 +54,7 @@ public:
     /// Writes the row's figures onto the tank below `root`; a plate the row names that the tank
     /// lacks is an error naming both.
     static void Apply(const Tank_Figures& row, platform::GameObject& root);
-    /// Builds every not yet built Tank_Spec_CS tank of a loaded tree (the loader's tree processor).
+    /// Builds every not yet built Tank_Row_CS tank of a loaded tree (the loader's tree processor).
     static void Build_Tree(platform::GameObject& root);
 
 private:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/battle/Tank_Spec_CS.h"
+#include "kit/battle/Tank_Row_CS.h"
 #include "kit/battle/Tank_Table.h"
 #include "kit/chassis/Drive_Control_CS.h"
 #include "kit/damage/Damage_Control_09_Armor_Collider_CS.h"
@@ -154,7 +154,7 @@ TEST_F(TankTableBuild, an_instance_keeps_its_own_overrides_of_the_figures) {
 
 TEST_F(TankTableBuild, a_tank_naming_no_row_keeps_its_figures_and_says_so) {
     const char* scene = R"({"objects": [
-        {"name": "Odd", "components": [{"type": "Tank_Spec_CS", "Tank": "no_such_tank"}], "children": [
+        {"name": "Odd", "components": [{"type": "Tank_Row_CS", "Tank": "no_such_tank"}], "children": [
             {"name": "MainBody", "components": [{"type": "Drive_Control_CS", "Max_Speed": 4}]}]}]})";
     ASSERT_TRUE(platform::LoadSceneText(scene, "scene", engine.scene()));
     EXPECT_EQ(engine.scene().Find("Odd")->GetComponentInChildren<Drive_Control_CS>(true)->Max_Speed, 4.0f);

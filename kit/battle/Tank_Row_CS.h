@@ -7,7 +7,7 @@
 
 namespace Varnak::Ostrak {
 
-class Tank_Spec_CS : public platform::Component {
+class Tank_Row_CS : public platform::Component {
 public:
     std::string Tank;  ///< row name in the tank table ("scout")
 
