@@ -2,6 +2,7 @@
 
 #include "game/CustomAnalytics.h"
 #include "game/DorChosenTank.h"
+#include "game/DorSettingsPanel.h"
 #include "game/Progress_Keys.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/Game_Controller_CS.h"
@@ -106,9 +107,20 @@ void Battle_Dialogs::Set_Time_Paused(bool paused) {
     }
 }
 
+namespace {
+// The handler whose pause panel is up; a weak reference, so an unloaded scene leaves none.
+platform::Ref<Battle_Dialogs> shownPanel;
+}  // namespace
+
+bool Battle_Dialogs::Panel_Shown() {
+    const Battle_Dialogs* d = shownPanel.get();
+    return d && d->pausePanel && d->pausePanel->activeInHierarchy();
+}
+
 void Battle_Dialogs::Pause_Game() {
     if (pausedByPanel) return;
     pausedByPanel = true;
+    shownPanel = this;
     if (pausePanel) pausePanel->SetActive(true);
     Set_Time_Paused(true);
 }
@@ -117,6 +129,7 @@ void Battle_Dialogs::Resume_Game() {
     if (pausePanel) pausePanel->SetActive(false);
     if (!pausedByPanel) return;
     pausedByPanel = false;
+    if (shownPanel.get() == this) shownPanel = nullptr;
     Set_Time_Paused(false);
 }
 
@@ -124,6 +137,9 @@ void Battle_Dialogs::Dialogs_Update(bool& coinCheck) {
     if (platform::Input::GetButtonDown("Start")) {
         if (pausedByPanel) Resume_Game();
         else if (!outcome) Pause_Game();
+    } else if (pausedByPanel && platform::Input::GetButtonDown("Cancel") && !DorSettingsPanel::Takes_Cancel()) {
+        // Escape or B backs out of the pause panel as it backs out of any menu.
+        Resume_Game();
     }
     // The P key resumed the controller's pause behind the panel's back.
     if (pausedByPanel && platform::Time::timeScale() > 0.0f) Resume_Game();

@@ -38,6 +38,8 @@ public:
     /// Hides the pause panel and restores time and the sounds paused with it.
     void Resume_Game();
     bool Paused_By_Panel() const { return pausedByPanel; }
+    /// True while a handler's pause panel is shown in the running scene.
+    static bool Panel_Shown();
 
 protected:
     /// Wakes the stored choice of `CurrentPlayer` at the given pose (the roster moves there) and

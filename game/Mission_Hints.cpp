@@ -1,8 +1,10 @@
 #include "game/Mission_Hints.h"
 
+#include "game/Battle_Dialogs.h"
 #include "game/Dailogs_Handler.h"
 #include "game/DorLevelSelectionManager.h"
 #include "game/DorObjectiveHandler.h"
+#include "game/DorSettingsPanel.h"
 #include "game/Game_Settings.h"
 #include "game/zoomSliderController.h"
 #include "kit/battle/Mission_Hooks.h"
@@ -52,6 +54,7 @@ public:
         return holder ? holder->mainslider.get() : nullptr;
     }
     int Player_Input_Type() override { return Game_Settings::Load().Control_Scheme; }
+    bool Menu_Over_Battle() override { return Battle_Dialogs::Panel_Shown() || DorSettingsPanel::Takes_Cancel(); }
 };
 
 Shell_Hooks shellHooks;

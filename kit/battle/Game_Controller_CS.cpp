@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/battle/Mission_Hooks.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "kit/weapons/Bullet_Control_CS.h"
@@ -70,7 +71,8 @@ void Game_Controller_CS::General_Functions() {
         platform::Time::setTimeScale(1);
         platform::SceneManager::LoadScene(platform::SceneManager::ActiveSceneName());
     } else if (Input::GetKeyDown(KeyCode::Escape)) {
-        platform::App::Quit();
+        // With a menu over the battle, Escape is that menu's "back", not the way out of the game.
+        if (!Mission_Hooks::Get().Menu_Over_Battle()) platform::App::Quit();
     } else if (Input::GetKeyDown(KeyCode::LeftShift) && Cursor_Key_Applies()) {
         Set_Cursor_State(!platform::Cursor::visible());
     } else if (Input::GetKeyDown(KeyCode::P)) {

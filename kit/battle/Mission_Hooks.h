@@ -35,6 +35,9 @@ public:
     virtual platform::Slider* Zoom_Slider() { return nullptr; }
     /// The control scheme the player chose for every scene (0 to 5), or -1 for each scene's own.
     virtual int Player_Input_Type() { return -1; }
+    /// True while a menu of the shell covers the battle (its pause panel, the settings): Escape
+    /// backs out of that menu instead of quitting, and the HUD's own pause caption stays hidden.
+    virtual bool Menu_Over_Battle() { return false; }
 
     /// The hooks in use: the installed ones, else ones that do nothing.
     static Mission_Hooks& Get();

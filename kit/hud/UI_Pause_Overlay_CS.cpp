@@ -1,5 +1,6 @@
 #include "kit/hud/UI_Pause_Overlay_CS.h"
 
+#include "kit/battle/Mission_Hooks.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -14,7 +15,8 @@ const platform::Register<UI_Pause_Overlay_CS> type("UI_Pause_Overlay_CS", [](aut
 }  // namespace
 
 void UI_Pause_Overlay_CS::Update() {
-    const bool paused = platform::Time::timeScale() == 0.0f;
+    // A pause panel of the shell says it already.
+    const bool paused = platform::Time::timeScale() == 0.0f && !Mission_Hooks::Get().Menu_Over_Battle();
     if (Overlay && Overlay->activeSelf() != paused) Overlay->SetActive(paused);
 }
 

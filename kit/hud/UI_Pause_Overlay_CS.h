@@ -1,5 +1,5 @@
 #pragma once
-// Shows its overlay ("Paused") while the game's time stands still.
+// Shows its overlay ("Paused") while the game's time stands still and no menu of the shell covers it.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

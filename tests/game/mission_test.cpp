@@ -378,6 +378,48 @@ TEST(ObjectiveHandler, a_pads_start_toggles_the_pause_panel_and_p_resumes_behind
     EXPECT_FALSE(world.Shown("Dialogs/Paused"));
 }
 
+TEST(ObjectiveHandler, escape_backs_out_of_the_settings_then_the_pause_panel_and_quits_only_from_the_battle) {
+    ShellWorld world;
+    openMission(world, 0);
+    auto& input = platform::InputState::Get();
+    auto escape = [&] {
+        input.KeyDown(platform::KeyCode::Escape);
+        world.Frame();
+        input.KeyUp(platform::KeyCode::Escape);
+        world.Frame();
+    };
+    ASSERT_TRUE(world.Press("Battle_UI/Pause"));
+    world.Frame();
+    EXPECT_FALSE(world.Shown("HUD/Paused/Overlay")) << "the pause panel says it; the HUD's caption stays hidden";
+    ASSERT_TRUE(world.Press("Dialogs/Paused/Card/Settings_Slot/Settings"));
+    world.Frame();
+    ASSERT_TRUE(world.Shown("Settings_UI/Settings"));
+
+    escape();
+    EXPECT_FALSE(world.Shown("Settings_UI/Settings"));
+    EXPECT_TRUE(world.Shown("Dialogs/Paused")) << "one screen back at a time";
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(world.engine.quitRequested());
+
+    escape();
+    EXPECT_FALSE(world.Shown("Dialogs/Paused"));
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(world.engine.quitRequested());
+
+    input.KeyDown(platform::KeyCode::P);
+    world.Frame();
+    input.KeyUp(platform::KeyCode::P);
+    world.Frame();
+    EXPECT_TRUE(world.Shown("HUD/Paused/Overlay")) << "paused by the key alone, the HUD says so";
+    input.KeyDown(platform::KeyCode::P);
+    world.Frame();
+    input.KeyUp(platform::KeyCode::P);
+    world.Frame();
+
+    escape();
+    EXPECT_TRUE(world.engine.quitRequested()) << "with no menu up, Escape still leaves the game";
+}
+
 // ---- outcome ----
 
 TEST(ObjectiveHandler, once_one_outcome_panel_shows_the_other_stays_hidden) {
