@@ -163,6 +163,8 @@ struct TankMeans {
 json summarise(const SimulateOptions& o, const std::vector<Outcome>& outcomes) {
     int completed = 0, undecided = 0;
     std::map<std::string, int> wins{{"friendly", 0}, {"hostile", 0}};
+    json decidedBy = {{"mission", 0}, {"side wipe", 0}, {"time limit", 0}};
+    json levels = json::array();
     double durationSum = 0;
     std::vector<std::string> order;
     std::map<std::string, TankMeans> tanks;
@@ -180,8 +182,14 @@ json summarise(const SimulateOptions& o, const std::vector<Outcome>& outcomes) {
         else ++undecided;
         const double duration = out.report.value("duration", 0.0);
         durationSum += duration;
-        json run = {{"seed", seed}, {"winner", winner}, {"duration", duration},
+        const std::string by = out.report.value("decided_by", "time limit");
+        if (decidedBy.contains(by)) decidedBy[by] = decidedBy[by].get<int>() + 1;
+        json run = {{"seed", seed}, {"winner", winner}, {"decided_by", by}, {"duration", duration},
                     {"tanks", out.report.value("tanks", json::array())}};
+        if (auto level = out.report.find("level"); level != out.report.end() && level->is_number_integer()) {
+            run["level"] = *level;
+            if (std::find(levels.begin(), levels.end(), *level) == levels.end()) levels.push_back(*level);
+        }
         for (const json& t : run["tanks"]) {
             if (!t.is_object()) continue;
             const std::string name = t.value("name", "");
@@ -226,6 +234,8 @@ json summarise(const SimulateOptions& o, const std::vector<Outcome>& outcomes) {
             {"interval", "Wilson score interval, 95%"},
             {"win_rate", sides},
             {"undecided", undecided},
+            {"decided_by", decidedBy},
+            {"levels", levels},
             {"mean_duration", rounded(completed ? durationSum / completed : 0)},
             {"tanks", means},
             {"per_run", perRun},
@@ -244,6 +254,15 @@ void printSummary(const json& r, int jobs, double wall, const std::string& repor
                     100 * s["rate"].get<double>(), 100 * s["low"].get<double>(), 100 * s["high"].get<double>());
     }
     std::printf("  undecided %3d         mean duration %.1f s\n", r["undecided"].get<int>(), r["mean_duration"].get<double>());
+    const json& by = r["decided_by"];
+    std::string levels;
+    for (const json& n : r["levels"]) levels += (levels.empty() ? "" : ", ") + std::to_string(n.get<int>());
+    if (!levels.empty())
+        std::printf("  mission level %s: decided by its outcome in %d runs, out of time in %d\n", levels.c_str(),
+                    by["mission"].get<int>(), by["time limit"].get<int>());
+    else
+        std::printf("  no mission level: decided by a side wiped out in %d runs, out of time in %d\n",
+                    by["side wipe"].get<int>(), by["time limit"].get<int>());
     if (!r["tanks"].empty()) {
         std::printf("  %-16s %-8s %6s %6s %6s %8s %8s %6s %8s %6s\n", "tank (mean)", "side", "alive", "shots", "hits",
                     "dealt", "taken", "kills", "driven", "stuck");

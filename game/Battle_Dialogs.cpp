@@ -55,7 +55,7 @@ void Battle_Dialogs::Place_Player(const platform::Vector3* position, const platf
         platform::Log::Error(gameObject().name() + ": no player tanks to choose from");
         return;
     }
-    if (position) roster->transform().setPosition(*position);
+    if (position) roster->transform().setPosition(Spawn_Point_Check::On_Ground(*position));
     if (rotation) roster->transform().setRotation(*rotation);
     const int p = Progress_Keys::Index(Progress_Keys::Player, static_cast<int>(roster->CurrentPlayer.size()));
     obj = roster->CurrentPlayer[static_cast<size_t>(p)];

@@ -24,6 +24,7 @@ const platform::Register<DorObjectiveHandler> type("DorObjectiveHandler", [](aut
     t.template base<Battle_Dialogs>();
     t.field("Enemies", &DorObjectiveHandler::Enemies);
     t.field("Kill_Relationship", &DorObjectiveHandler::Kill_Relationship);
+    t.field("Level_File", &DorObjectiveHandler::Level_File);
     t.field("swipe", &DorObjectiveHandler::swipe);
     t.field("AutoAimDetectedPanel", &DorObjectiveHandler::AutoAimDetectedPanel);
     t.field("Message_Text", &DorObjectiveHandler::Message_Text);
@@ -87,9 +88,9 @@ void DorObjectiveHandler::OnDestroy() {
     if (instance == this) instance.reset();
 }
 
-bool DorObjectiveHandler::Read_Level(int n) {
+bool DorObjectiveHandler::Read_Level(const std::string& file) {
     std::vector<platform::LoadError> errors;
-    if (Mission_Level::Read(platform::AssetFile(Mission_Level::Asset(n)), level, errors)) return true;
+    if (Mission_Level::Read(file, level, errors)) return true;
     for (const auto& e : errors) platform::Log::Error(e.text());
     level = Mission_Level{};
     return false;
@@ -97,9 +98,11 @@ bool DorObjectiveHandler::Read_Level(int n) {
 
 void DorObjectiveHandler::Build_Level() {
     // A broken or missing level file must not leave the player stranded: the first level stands in.
-    if (!Read_Level(currentLevel)) {
-        if (currentLevel != 0 && Read_Level(0))
-            platform::Log::Error("level " + std::to_string(currentLevel) + " could not be read; level 0 is played in its place");
+    const std::string first = platform::AssetFile(Mission_Level::Asset(0));
+    const std::string file = Level_File.empty() ? platform::AssetFile(Mission_Level::Asset(currentLevel)) : Level_File;
+    if (!Read_Level(file)) {
+        if (file != first && Read_Level(first))
+            platform::Log::Error(file + " could not be read; level 0 is played in its place");
         else
             level.MissionStatement = "This level could not be loaded.";
     }

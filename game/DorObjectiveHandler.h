@@ -33,6 +33,7 @@ public:
     int Enemies = 0;               ///< kills still needed for the current kill objective
     int GlobalEnemyKillCount = 0;  ///< kills counted in this scene
     int Kill_Relationship = 1;     ///< side whose destroyed tanks count as kills
+    std::string Level_File;        ///< a level file played in place of the stored level (trying one level alone)
     platform::Ref<platform::GameObject> swipe;                 ///< camera swipe hint
     platform::Ref<platform::GameObject> AutoAimDetectedPanel;  ///< auto-aim explanation
     platform::Ref<platform::Text> Message_Text;     ///< where the level's messages show
@@ -75,7 +76,7 @@ public:
 
 private:
     void Build_Level();
-    bool Read_Level(int n);
+    bool Read_Level(const std::string& file);
     void Wire_Level(const std::vector<platform::GameObject*>& roots);
     void Show_Texts();
     void Start_Hints();

@@ -75,6 +75,14 @@ void Battle_Statistics::Event(const nlohmann::json& e) {
         Tank& hurt = tank(target);
         hurt.damageTaken += damage;
         if (hurt.alive) hurt.lastHitter = by;
+    } else if (kind == "level") {
+        auto n = e.find("number");
+        level = n != e.end() && n->is_number_integer() ? n->get<int>() : 0;
+    } else if (kind == "mission" && level >= 0 && missionOutcome < 0) {
+        // The first outcome shown is the one the player sees.
+        const std::string outcome = text(e, "outcome");
+        if (outcome == "complete") missionOutcome = 0;
+        else if (outcome == "failed") missionOutcome = 1;
     }
 }
 
@@ -124,6 +132,14 @@ void Battle_Statistics::Frame(platform::Scene& scene, double time, float dt) {
         if (!t.present && t.alive && t.seen) t.alive = false;
 
     if (decided()) return;
+    if (missionOutcome >= 0) {
+        decidedAt = time;
+        winner = missionOutcome;
+        decision = Decision::Mission;
+        return;
+    }
+    // A level's enemies may come late, its allies arrive, its clock run out: only its outcome counts.
+    if (level >= 0) return;
     int wiped = -1;
     if (fielded[0] && fielded[1]) {
         if (standing[0] == 0 && standing[1] == 0) wiped = 2;
@@ -141,6 +157,7 @@ void Battle_Statistics::Frame(platform::Scene& scene, double time, float dt) {
     if (time - wipedSince >= decisionHold) {
         decidedAt = wipedSince;
         winner = wiped == 2 ? -1 : 1 - wiped;
+        decision = Decision::Side_Wipe;
     }
 }
 
@@ -159,9 +176,13 @@ nlohmann::json Battle_Statistics::Report(double endTime) const {
                         {"distance", rounded(t.distance)},
                         {"stuck_seconds", rounded(t.stuck)}});
     }
-    return {{"winner", decided() ? Side_Name(winner) : "none"},
-            {"duration", rounded(decided() ? decidedAt : endTime)},
-            {"tanks", std::move(list)}};
+    const char* by = decision == Decision::Mission ? "mission" : decision == Decision::Side_Wipe ? "side wipe" : "time limit";
+    nlohmann::json report = {{"winner", decided() ? Side_Name(winner) : "none"},
+                             {"decided_by", by},
+                             {"duration", rounded(decided() ? decidedAt : endTime)},
+                             {"tanks", std::move(list)}};
+    if (level >= 0) report["level"] = level;
+    return report;
 }
 
 }  // namespace Varnak::Ostrak

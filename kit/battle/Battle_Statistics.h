@@ -1,7 +1,8 @@
 #pragma once
 // What happened in one battle, for the battle simulator's reports: per tank the shots, hits,
 // damage dealt and taken, kills, distance driven and time stuck, and which side won. Fed with the
-// trace's events as they happen and a look at the tanks after every frame.
+// trace's events as they happen and a look at the tanks after every frame. A mission level is
+// decided by its own outcome (complete or failed), any other battle by a side wiped out.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,13 +21,20 @@ public:
     static constexpr float stuckAfter = 1.0f;      ///< s of that before the time counts as stuck
     static constexpr float decisionHold = 3.0f;    ///< s a side must stay wiped out (late spawns may still come)
 
-    /// A trace event: "shot", "hit" (with "by"), the rest ignored.
+    /// What settled the battle.
+    enum class Decision { None, Mission, Side_Wipe };
+
+    /// A trace event: "shot", "hit" (with "by"), "level" (the scene plays a mission level),
+    /// "mission" (its outcome), the rest ignored.
     void Event(const nlohmann::json& event);
     /// After each frame: `time` is the game time, `dt` the frame's game time.
     void Frame(platform::Scene& scene, double time, float dt);
-    /// One side has been wiped out for `decisionHold` seconds while the other stands.
+    /// A mission level showed its outcome, or (in a battle without a level) one side has been
+    /// wiped out for `decisionHold` seconds while the other stands.
     bool decided() const { return decidedAt >= 0; }
-    /// {"winner": "friendly"|"hostile"|"none", "duration": s, "tanks": [...]}.
+    Decision decided_by() const { return decision; }
+    /// {"winner": "friendly"|"hostile"|"none", "decided_by": "mission"|"side wipe"|"time limit",
+    ///  "duration": s, "level": n (mission levels only), "tanks": [...]}.
     nlohmann::json Report(double endTime) const;
 
     /// Side names by relationship: 0 friendly, 1 hostile.
@@ -59,6 +67,9 @@ private:
     int wipedSide = -1;
     double decidedAt = -1;
     int winner = -1;
+    Decision decision = Decision::None;
+    int level = -1;             // the mission level played, from its "level" event
+    int missionOutcome = -1;    // the side the level's outcome gave the win, until the next frame
 };
 
 }  // namespace Varnak::Ostrak

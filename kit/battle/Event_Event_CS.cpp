@@ -142,7 +142,7 @@ platform::Routine Event_Event_01_Spawn_Tank_CS::Check_Spawning_Point() {
 
 bool Event_Event_01_Spawn_Tank_CS::Detect_Tank() {
     isAnyTankRemoved = false;
-    return Spawn_Point_Check::Occupied(transform().position(), nullptr, isAnyTankRemoved);
+    return Spawn_Point_Check::Occupied(Spawn_Point_Check::On_Ground(transform().position()), nullptr, isAnyTankRemoved);
 }
 
 void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
@@ -150,7 +150,8 @@ void Event_Event_01_Spawn_Tank_CS::Spawn_Tank() {
     if (!controller) return;
     platform::GameObject* prefab = controller->Prefab_Object.get();
     if (!prefab) return;
-    platform::GameObject* tank = platform::Instantiate(*prefab, transform().position(), transform().rotation(), &transform());
+    const platform::Vector3 at = Spawn_Point_Check::On_Ground(transform().position());
+    platform::GameObject* tank = platform::Instantiate(*prefab, at, transform().rotation(), &transform());
     tank->setName(name());  // the tank is known by its event's name in logs and traces
 
     // An AI tank template may come without the identity and respawn controller a scripted battle

@@ -1,6 +1,7 @@
 #include "kit/battle/Respawn_Controller_CS.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "kit/chassis/Layer_Settings_CS.h"
@@ -69,6 +70,24 @@ bool Spawn_Point_Check::Occupied(const platform::Vector3& position, const platfo
     return false;
 }
 
+platform::Vector3 Spawn_Point_Check::On_Ground(const platform::Vector3& position) {
+    // A point authored a little off the ground (or inside a dune) would drop the tank or sink it
+    // into the height field, which it can never climb out of. Only static geometry is ground: not
+    // tanks, wrecks or shells.
+    constexpr float touching = 0.02f;  // m: ground this close above still counts as under the point
+    const platform::Vector3 from{position.x, position.y + kGroundSearch, position.z};
+    float below = -INFINITY, above = INFINITY;
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(from, {0, -1, 0}, 2 * kGroundSearch)) {
+        if (hit.rigidbody || !std::isfinite(hit.point.y)) continue;
+        if (hit.point.y <= position.y + touching) below = std::max(below, hit.point.y);
+        else above = std::min(above, hit.point.y);
+    }
+    platform::Vector3 out = position;
+    if (std::isfinite(below)) out.y = below;
+    else if (std::isfinite(above)) out.y = above;
+    return out;
+}
+
 void Respawn_Controller_CS::Awake() {
     thisTransform = &transform();
     respawnPos = transform().position();
@@ -130,6 +149,7 @@ bool Respawn_Controller_CS::Detect_Tank() {
         respawnPos = transform().position();
         respawnRot = transform().rotation();
     }
+    respawnPos = Spawn_Point_Check::On_Ground(respawnPos);
     isAnyTankRemoved = false;
     return Spawn_Point_Check::Occupied(respawnPos, &transform().root(), isAnyTankRemoved);
 }

@@ -17,6 +17,11 @@ struct Spawn_Point_Check {
     /// True while a live hull (not `ownRoot`'s) or a wreck that will come back lies within 5 m of
     /// `position`. Final wrecks there are told to go at once and `anyTankRemoved` is set.
     static bool Occupied(const platform::Vector3& position, const platform::Transform* ownRoot, bool& anyTankRemoved);
+    /// `position` moved onto the ground at its x and z: the highest static surface at or below it,
+    /// or, when it lies inside or under the ground, the surface above it; unchanged where no static
+    /// surface lies within `kGroundSearch` m above or below it. A tank is built with its root on the ground.
+    static platform::Vector3 On_Ground(const platform::Vector3& position);
+    static constexpr float kGroundSearch = 500.0f;  ///< m
 };
 
 class Respawn_Controller_CS : public platform::Component {

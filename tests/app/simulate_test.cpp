@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -80,6 +81,69 @@ TEST_F(Simulator, runs_that_fail_are_reported_with_their_reason_and_the_rest_sti
     EXPECT_NE(reason.find("exit code 1"), std::string::npos) << reason;
     EXPECT_NE(reason.find("No_Such_Type"), std::string::npos) << reason;
     EXPECT_NE(r.output.find("failed"), std::string::npos) << r.output;
+}
+
+// Two small levels on a bare plate, each with an enemy that never fights: one shows "mission
+// complete" at 2 s while both sides stand; the other destroys its enemy at once (a side wipe the
+// player's side would win) and fails at 6 s.
+std::string fixtureLevel(bool completes) {
+    const nlohmann::json enemy = {
+        {"name", "Enemy"}, {"template", "templates/battle/spawn_event"}, {"position", {0, 0, 200}},
+        {"components", {{{"type", "Event_Controller_CS"}, {"Prefab_Object", {{"asset", "templates/tanks/scout_ai"}}},
+                         {"Tank_ID", 2}, {"Relationship", 1}, {"No_Attack", true}, {"Visibility_Radius", 20}}}}};
+    const nlohmann::json outcome = {
+        {"name", "Outcome"},
+        {"components", {{{"type", "Event_Controller_CS"}, {"Trigger_Type", 0}, {"Trigger_Time", completes ? 2 : 6},
+                         {"Event_Type", 1}, {"ispanel", true}, {"Event_Message", completes ? "won" : "lost"}}}}};
+    nlohmann::json events = {enemy, outcome};
+    if (!completes)
+        events.push_back({{"name", "Wipe"},
+                          {"components", {{{"type", "Event_Controller_CS"}, {"Trigger_Type", 0}, {"Trigger_Time", 0.5},
+                                           {"Event_Type", 5}, {"Target_Tanks", {{{"ref", "Events/Enemy"}}}}}}}});
+    nlohmann::json level = {
+        {"name", completes ? "Fixture win" : "Fixture loss"},
+        {"level", {{"objective", "wait"}, {"objectives", {{{"type", "Secure"}}}}, {"player", {{"position", {0, 0, 0}}}}}},
+        {"objects", {{{"name", "Plate"}, {"position", {0, -0.5, 0}},
+                      {"components", {{{"type", "BoxCollider"}, {"size", {400, 1, 600}}}}}},
+                     {{"name", "Events"}, {"children", events}}}}};
+    if (!completes) level["level"]["fail_event"] = "Events/Outcome";
+    return level.dump(1);
+}
+
+TEST_F(Simulator, a_mission_level_ends_with_its_own_outcome_not_with_a_side_wiped_out) {
+    // The mission scene as the game has it, told to play a level file of its own.
+    nlohmann::json scene = nlohmann::json::parse(readFile(std::string(OSTRAK_SOURCE_DIR) + "/assets/scenes/DorGamePlay.json"));
+    nlohmann::json* handler = nullptr;
+    std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& objects) {
+        for (auto& o : objects) {
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c.value("type", "") == "DorObjectiveHandler") handler = &c;
+            if (o.contains("children")) walk(o["children"]);
+        }
+    };
+    walk(scene["objects"]);
+    ASSERT_NE(handler, nullptr);
+    struct Case { bool completes; const char* winner; double before; };
+    for (const Case& c : {Case{true, "friendly", 4.0}, Case{false, "hostile", 8.0}}) {
+        SCOPED_TRACE(c.winner);
+        const std::string level = dir + (c.completes ? "/win_level.json" : "/loss_level.json");
+        ostrak_test::writeFile(level, fixtureLevel(c.completes));
+        (*handler)["Level_File"] = level;
+        const std::string sceneFile = dir + "/mission.json";
+        ostrak_test::writeFile(sceneFile, scene.dump(1));
+        Result r = run("simulate --scene " + sceneFile + " --runs 1 --seconds 20 --report " + dir + "/r.json");
+        ASSERT_EQ(r.code, 0) << r.output;
+        const nlohmann::json report = nlohmann::json::parse(readFile(dir + "/r.json"), nullptr, false);
+        ASSERT_TRUE(report.is_object()) << r.output;
+        const nlohmann::json& run0 = report["per_run"][0];
+        EXPECT_EQ(run0["winner"], c.winner) << run0.dump();
+        EXPECT_EQ(run0["decided_by"], "mission") << run0.dump();
+        EXPECT_EQ(run0["level"], 0) << run0.dump();
+        EXPECT_LT(run0["duration"].get<double>(), c.before) << "the run ends when the outcome shows";
+        EXPECT_EQ(report["decided_by"]["mission"], 1);
+        EXPECT_NE(r.output.find("decided by its outcome in 1 runs"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(Simulator, bad_flags_get_one_line_and_exit_code_2) {

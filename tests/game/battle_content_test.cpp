@@ -1,10 +1,15 @@
 // The battle content as a player meets it: each battle scene loads without a warning and runs with
 // its computer-driven tanks, none of them leaving the world or sinking through the ground.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,47 @@ TEST(FreeModeMap, loads_clean_and_both_sides_roam_and_fight_on_the_ground) {
         EXPECT_TRUE(respawn->This_Prefab) << ai->name();
         EXPECT_TRUE(respawn->Respawn_Point_Pack) << ai->name();
     }
+}
+
+TEST(MissionLevelFile, a_level_whose_start_and_spawn_lie_below_the_ground_puts_both_tanks_on_it) {
+    // The mission scene told to play a small level of its own: a plate whose top is at y 0, the
+    // player's start and an enemy's spawn 2 m under it.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ostrak-level-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const nlohmann::json level = {
+        {"name", "Below"},
+        {"level", {{"objective", "stand"}, {"objectives", {{{"type", "Secure"}}}}, {"player", {{"position", {0, -2, 0}}}}}},
+        {"objects", {{{"name", "Plate"}, {"position", {0, -0.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {200, 1, 200}}}}}},
+                     {{"name", "Enemy"}, {"template", "templates/battle/spawn_event"}, {"position", {0, -2, 60}},
+                      {"components", {{{"type", "Event_Controller_CS"}, {"Prefab_Object", {{"asset", "templates/tanks/scout_ai"}}},
+                                       {"Tank_ID", 2}, {"Relationship", 1}, {"No_Attack", true}}}}}}}};
+    std::ofstream(dir / "below.json") << level.dump(1);
+    std::ifstream in(std::string(OSTRAK_SOURCE_DIR) + "/assets/scenes/DorGamePlay.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    std::function<void(nlohmann::json&)> point = [&](nlohmann::json& objects) {
+        for (auto& o : objects) {
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c.value("type", "") == "DorObjectiveHandler") c["Level_File"] = (dir / "below.json").string();
+            if (o.contains("children")) point(o["children"]);
+        }
+    };
+    point(scene["objects"]);
+    std::ofstream(dir / "mission.json") << scene.dump(1);
+
+    ShellWorld world;
+    ASSERT_TRUE(platform::SceneManager::LoadNow((dir / "mission.json").string()));
+    world.Frames(100, kStep);
+    int tanks = 0;
+    for (ID_Settings_CS* id : world.scene().FindObjectsOfType<ID_Settings_CS>()) {
+        platform::Transform* hull = id->transform().Find("MainBody");
+        if (!hull || !id->gameObject().activeInHierarchy()) continue;
+        ++tanks;
+        EXPECT_GT(hull->position().y, 0.0f) << id->name() << " sank under the plate";
+        EXPECT_LT(hull->position().y, 1.5f) << id->name();
+    }
+    EXPECT_EQ(tanks, 2);
+    std::filesystem::remove_all(dir);
 }
 
 namespace {

@@ -130,6 +130,15 @@ protected:
         return root;
     }
 
+    /// A height field 100 m square centred on the origin, its surface `height` m up: ground a point
+    /// at y 0 lies inside, as in a dune.
+    platform::TerrainCollider* makeGround(float height) {
+        platform::GameObject* land = world.Make("Land");
+        auto* terrain = land->AddComponent<platform::TerrainCollider>();
+        terrain->setHeights(21, 21, 5.0f, std::vector<float>(21 * 21, height));
+        return terrain;
+    }
+
     ControlWorld world;
 
 private:

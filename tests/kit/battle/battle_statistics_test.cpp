@@ -97,8 +97,55 @@ TEST_F(BattleStatistics, a_battle_out_of_time_has_no_winner_and_lasts_the_whole_
     watch(1.0f);
     const json report = stats.Report(platform::Time::time());
     EXPECT_EQ(report["winner"], "none");
+    EXPECT_EQ(report["decided_by"], "time limit");
     EXPECT_NEAR(report["duration"].get<double>(), platform::Time::time(), 1e-3);
     EXPECT_EQ(report["tanks"].size(), 2u);
+}
+
+// A mission level is settled by the outcome it shows, not by who still stands: its enemies may come
+// late, an escort may still be on its way, a clock may run out.
+class MissionOutcome : public BattleStatistics, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissionOutcome, a_mission_level_is_decided_by_its_first_outcome_and_never_by_a_side_wiped_out) {
+    const std::string outcome = GetParam();
+    const bool complete = outcome == "complete";
+    makeTank("Blue", {0, 0, 0}, 0, false, 0);
+    auto* red = makeTank("Red", {0, 0, 50}, 0, false, 1);
+    stats.Event({{"kind", "level"}, {"number", 7}, {"file", "levels/level_7.json"}});
+    watch(0.5f);
+    // The side that is about to lose the level wins the wipe: it must not count.
+    if (!complete) destroy(*red);
+    watch(Battle_Statistics::decisionHold + 1.0f);
+    EXPECT_FALSE(stats.decided()) << "a level is not over while it shows no outcome";
+    const double shownAt = platform::Time::time();
+    stats.Event({{"kind", "mission"}, {"outcome", outcome}});
+    stats.Event({{"kind", "mission"}, {"outcome", complete ? "failed" : "complete"}});
+    watch(0.1f);
+    ASSERT_TRUE(stats.decided());
+    EXPECT_EQ(stats.decided_by(), Battle_Statistics::Decision::Mission);
+    const json report = stats.Report(platform::Time::time());
+    EXPECT_EQ(report["winner"], complete ? "friendly" : "hostile") << "the first outcome shown stands";
+    EXPECT_EQ(report["decided_by"], "mission");
+    EXPECT_EQ(report["level"], 7);
+    EXPECT_NEAR(report["duration"].get<double>(), shownAt, 2 * kFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(BattleStatistics, MissionOutcome, ::testing::Values("complete", "failed"));
+
+TEST_F(BattleStatistics, an_outcome_panel_outside_a_mission_level_decides_nothing_and_the_side_wipe_still_does) {
+    makeTank("Blue", {0, 0, 0}, 0, false, 0);
+    auto* red = makeTank("Red", {0, 0, 50}, 0, false, 1);
+    watch(0.1f);
+    stats.Event({{"kind", "mission"}, {"outcome", "failed"}});  // free mode's failure panel
+    watch(0.5f);
+    EXPECT_FALSE(stats.decided());
+    destroy(*red);
+    watch(Battle_Statistics::decisionHold + 0.5f);
+    ASSERT_TRUE(stats.decided());
+    const json report = stats.Report(platform::Time::time());
+    EXPECT_EQ(report["winner"], "friendly");
+    EXPECT_EQ(report["decided_by"], "side wipe");
+    EXPECT_FALSE(report.contains("level"));
 }
 
 TEST(BattleStatisticsInterval, wilson_intervals_match_the_textbook_values_and_stay_inside_zero_and_one) {

@@ -247,6 +247,16 @@ TEST_F(Events, a_destruction_trigger_watching_a_spawn_event_waits_for_its_tank) 
 
 // ---- spawn ----
 
+TEST_F(Events, a_spawn_event_below_the_ground_builds_its_tank_on_the_surface) {
+    makeGround(4);
+    Event_Controller_CS* spawn = makeSpawn("Dug_In", Event_Controller_CS::Timer, {10, -2, 10});
+    platform::GameObject& spawnObject = spawn->gameObject();
+    frames(2);
+    platform::Transform* tank = spawnedTank(spawnObject);
+    ASSERT_NE(tank, nullptr);
+    EXPECT_NEAR((tank->position() - Vector3(10, 4, 10)).magnitude(), 0.0f, 0.01f);
+}
+
 TEST_F(Events, a_spawned_tank_starts_with_the_events_identity_multipliers_and_respawns) {
     world.Make("ID_Manager")->AddComponent<Varnak::Ostrak::ID_Manager_CS>();
     Event_Controller_CS* spawn = makeSpawn("Wave_1", Event_Controller_CS::Timer, {30, 0, 40});

@@ -93,6 +93,54 @@ TEST_F(Respawn, the_rebuild_uses_the_first_of_the_points_farthest_from_the_targe
     EXPECT_NEAR((hullOf(*tank).transform().position() - Vector3(0, 0, 50)).magnitude(), 0.0f, 0.01f);
 }
 
+// A spawn point authored off the ground, or inside it, still puts the tank on the ground: never
+// into the height field, which a body cannot climb out of.
+TEST_F(Respawn, a_spawn_point_is_moved_onto_the_static_ground_at_its_x_and_z) {
+    makeGround(4);
+    platform::GameObject* deck = world.Make("Deck");
+    deck->transform().setPosition({20, 9, 0});
+    deck->AddComponent<platform::BoxCollider>()->size = {10, 1, 10};  // top at 9.5, ground below it
+    makeHull("Parked", {-20, 5, 0});  // a tank is not ground
+    struct Case { const char* where; Vector3 point; float groundY; };
+    const Case cases[] = {
+        {"inside the ground", {0, 0, 0}, 4},
+        {"far under the ground", {0, -300, 0}, 4},
+        {"in the air", {0, 30, 0}, 4},
+        {"on the ground", {5, 4, 5}, 4},
+        {"on a deck", {20, 9.5f, 0}, 9.5f},
+        {"under a deck above the ground", {20, 6, 0}, 4},
+        {"under a deck and inside the ground", {20, 1, 0}, 4},
+        {"over a parked tank", {-20, 8, 0}, 4},
+        {"off the map", {500, 1, 0}, 1},
+    };
+    frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Vector3 p = Varnak::Ostrak::Spawn_Point_Check::On_Ground(c.point);
+        EXPECT_FLOAT_EQ(p.x, c.point.x);
+        EXPECT_FLOAT_EQ(p.z, c.point.z);
+        EXPECT_NEAR(p.y, c.groundY, 0.01f);
+    }
+}
+
+TEST_F(Respawn, a_tank_rebuilt_on_a_point_below_the_ground_comes_back_on_it) {
+    makeGround(4);
+    platform::GameObject* target = makeHull("Target", {0, 4, -40});
+    platform::GameObject* pack = world.Make("Points");
+    world.Make("Point", pack)->transform().setPosition({0, -3, 30});
+    Respawn_Controller_CS* tank = makeTank("Enemy", {0, 4, 0}, 1);
+    tank->Respawn_Point_Pack = &pack->transform();
+    tank->Respawn_Target = &target->transform();
+    tank->Auto_Respawn_Interval = 1;
+    frames(2);
+    destroy(*tank);
+    // Looked at the frame it is rebuilt: the fixture's hull is a box around its root, which the
+    // ground then pushes up out of itself.
+    for (int i = 0; i < 100 && isWreck(*tank); ++i) frames(1);
+    ASSERT_FALSE(isWreck(*tank));
+    EXPECT_NEAR((hullOf(*tank).transform().position() - Vector3(0, 4, 30)).magnitude(), 0.0f, 0.01f);
+}
+
 TEST_F(Respawn, without_points_or_with_a_dead_target_the_tank_comes_back_where_its_root_stands) {
     struct Case { const char* what; bool emptyPack; bool deadTarget; };
     float x = 0;
