@@ -10,6 +10,9 @@
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 
 namespace Varnak::Ostrak {
 
@@ -41,15 +44,50 @@ Vector2 direction() {
 }
 }  // namespace
 
-std::vector<platform::Button*> DorMenuNavigation::Candidates() const {
-    std::vector<platform::Button*> out;
+platform::GameObject* DorMenuNavigation::collect(std::vector<platform::Selectable*>& out) const {
+    out.clear();
     for (const auto& scope : Scopes) {
         if (!scope || !scope->activeInHierarchy()) continue;
-        for (platform::Button* b : scope->GetComponentsInChildren<platform::Button>())
-            if (b->IsInteractable()) out.push_back(b);
-        break;
+        scope->GetComponentsInChildren(out);
+        std::erase_if(out, [](const platform::Selectable* c) { return !c->IsInteractable(); });
+        return scope.get();
     }
+    return nullptr;
+}
+
+std::vector<platform::Selectable*> DorMenuNavigation::Candidates() const {
+    std::vector<platform::Selectable*> out;
+    collect(out);
     return out;
+}
+
+bool DorMenuNavigation::Adjust(platform::Selectable& control, int direction) {
+    if (auto* dropdown = dynamic_cast<platform::Dropdown*>(&control)) {
+        const int count = static_cast<int>(dropdown->options.size());
+        if (count > 0) dropdown->setValue(std::clamp(dropdown->value() + direction, 0, count - 1));
+        return true;
+    }
+    if (auto* slider = dynamic_cast<platform::Slider*>(&control)) {
+        const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / Slider_Steps;
+        slider->setValue(slider->value() + step * static_cast<float>(direction));
+        return true;
+    }
+    if (auto* toggle = dynamic_cast<platform::Toggle*>(&control)) {
+        toggle->setIsOn(direction > 0);
+        return true;
+    }
+    return false;
+}
+
+void DorMenuNavigation::Submit(platform::Selectable& control) {
+    if (auto* button = dynamic_cast<platform::Button*>(&control)) {
+        button->Press();
+    } else if (auto* dropdown = dynamic_cast<platform::Dropdown*>(&control)) {
+        const int count = static_cast<int>(dropdown->options.size());
+        if (count > 0) dropdown->setValue((dropdown->value() + 1) % count);
+    } else if (auto* toggle = dynamic_cast<platform::Toggle*>(&control)) {
+        toggle->setIsOn(!toggle->isOn());
+    }
 }
 
 namespace {
@@ -67,15 +105,15 @@ Bounds boundsOf(const platform::RectTransform& rect) {
 }
 }  // namespace
 
-platform::Button* DorMenuNavigation::Neighbour(const std::vector<platform::Button*>& buttons, const platform::Button& from,
-                                               Vector2 dir) {
+platform::Selectable* DorMenuNavigation::Neighbour(const std::vector<platform::Selectable*>& buttons,
+                                                   const platform::Selectable& from, Vector2 dir) {
     auto* fromRect = from.GetComponent<platform::RectTransform>();
     if (!fromRect) return nullptr;
     const Bounds origin = boundsOf(*fromRect);
     const bool horizontal = dir.x != 0;
-    platform::Button* best = nullptr;
+    platform::Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::infinity();
-    for (platform::Button* b : buttons) {
+    for (platform::Selectable* b : buttons) {
         auto* rect = b->GetComponent<platform::RectTransform>();
         if (b == &from || !rect) continue;
         const Bounds other = boundsOf(*rect);
@@ -97,12 +135,10 @@ platform::Button* DorMenuNavigation::Neighbour(const std::vector<platform::Butto
 }
 
 void DorMenuNavigation::Update() {
-    const std::vector<platform::Button*> buttons = Candidates();
-    platform::GameObject* scope = nullptr;
-    for (const auto& s : Scopes)
-        if (s && s->activeInHierarchy()) { scope = s.get(); break; }
+    platform::GameObject* scope = collect(candidates_);
+    const std::vector<platform::Selectable*>& buttons = candidates_;
     bool focusValid = false;
-    for (platform::Button* b : buttons) focusValid = focusValid || b == focused_.get();
+    for (platform::Selectable* b : buttons) focusValid = focusValid || b == focused_.get();
     // A new screen starts at its first button; so does a focus whose button went away.
     if (!focusValid || scope != scope_.get()) focused_ = buttons.empty() ? nullptr : buttons.front();
     scope_ = scope;
@@ -133,15 +169,15 @@ void DorMenuNavigation::Update() {
         }
     }
     if (step) {
-        // The first move only shows where the focus is.
-        if (showing_ && focused_)
-            if (platform::Button* next = Neighbour(buttons, *focused_, dir)) focused_ = next;
+        // The first move only shows where the focus is; sideways on a control with a value changes it.
+        if (showing_ && focused_ && !(dir.x != 0 && Adjust(*focused_, dir.x > 0 ? 1 : -1)))
+            if (platform::Selectable* next = Neighbour(buttons, *focused_, dir)) focused_ = next;
         showing_ = true;
     }
 
     if (Input::GetButtonDown("Submit") && focused_) {
         showing_ = true;
-        focused_->Press();
+        Submit(*focused_);
     } else if (Input::GetButtonDown("Cancel") && !DorSettingsPanel::Takes_Cancel() && !DorFirstRun::Holds_Input()) {
         if (DorMainMenu_Handler* menu = DorMainMenu_Handler::instance.get()) menu->Back();
     }
@@ -150,7 +186,7 @@ void DorMenuNavigation::Update() {
 
 void DorMenuNavigation::placeFrame() {
     if (!Focus_Frame) return;
-    platform::Button* b = focused_.get();
+    platform::Selectable* b = focused_.get();
     auto* rect = b ? b->GetComponent<platform::RectTransform>() : nullptr;
     const bool show = showing_ && rect && b->IsInteractable();
     if (Focus_Frame->gameObject().activeSelf() != show) Focus_Frame->gameObject().SetActive(show);

@@ -1,7 +1,9 @@
 #pragma once
 // Menus without a pointer: the d-pad, the left stick or the arrow keys move a visible focus between
-// the buttons of the screen on top, "Submit" (A, Enter) presses the focused one and "Cancel"
-// (B, Escape) goes back one screen. The focus frame hides again once the mouse or a finger is used.
+// the controls of the screen on top, "Submit" (A, Enter) presses the focused one and "Cancel"
+// (B, Escape) goes back one screen. Left and right change a focused dropdown, slider or toggle in
+// place; Submit steps a dropdown on and flips a toggle. The focus frame hides again once the mouse
+// or a finger is used.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -22,19 +24,29 @@ public:
 
     void Update() override;
 
-    /// The button holding the focus, or null.
-    platform::Button* Focused() const { return focused_.get(); }
+    /// The control holding the focus, or null.
+    platform::Selectable* Focused() const { return focused_.get(); }
     /// True while the focus frame is shown (the pad or keys were used last).
     bool Showing() const { return showing_; }
-    /// The buttons that can take the focus now: interactable ones under the first scope shown.
-    std::vector<platform::Button*> Candidates() const;
+    /// The controls that can take the focus now: interactable ones under the first scope shown.
+    std::vector<platform::Selectable*> Candidates() const;
     /// The nearest candidate from `from` in direction `dir` (unit, screen px axes), or null.
-    static platform::Button* Neighbour(const std::vector<platform::Button*>& buttons, const platform::Button& from,
-                                       platform::Vector2 dir);
+    static platform::Selectable* Neighbour(const std::vector<platform::Selectable*>& controls,
+                                           const platform::Selectable& from, platform::Vector2 dir);
+    /// Changes a dropdown, slider or toggle by one step left (-1) or right (+1); false for a
+    /// control that has no value to change (a button).
+    static bool Adjust(platform::Selectable& control, int direction);
+    /// What Submit does to `control`: a button is pressed, a dropdown steps on (wrapping), a toggle flips.
+    static void Submit(platform::Selectable& control);
+    /// Slider steps per full range when the slider does not use whole numbers.
+    static constexpr float Slider_Steps = 20;
 
 private:
+    /// Fills `out` with the candidates of the first scope shown and returns that scope (or null).
+    platform::GameObject* collect(std::vector<platform::Selectable*>& out) const;
     void placeFrame();
-    platform::Ref<platform::Button> focused_;
+    platform::Ref<platform::Selectable> focused_;
+    std::vector<platform::Selectable*> candidates_;  // reused every frame
     platform::Ref<platform::GameObject> scope_;
     bool showing_ = false;
     platform::Vector2 heldDir_;

@@ -54,7 +54,7 @@ struct PadMenu : ::testing::Test {
     }
     DorMenuNavigation& nav() { return *world.Find("Menu_UI")->GetComponent<DorMenuNavigation>(); }
     std::string focused() {
-        platform::Button* b = nav().Focused();
+        platform::Selectable* b = nav().Focused();
         return b ? b->gameObject().name() : std::string("none");
     }
 };

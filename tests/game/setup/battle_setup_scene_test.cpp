@@ -18,6 +18,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "tests/game/shell_fixture.h"
 
 using namespace Varnak::Ostrak;
@@ -70,10 +71,12 @@ TEST(BattleSetupScene, every_slot_lists_real_tanks_and_has_a_spawn_event_of_its_
         EXPECT_TRUE(d->Symbol_Transform) << d->Slot() << " sits by its symbol on the map";
     }
     EXPECT_EQ(slots.size(), 5u);
-    std::set<std::string> reachable;  // by the pad and the arrow keys
-    for (platform::Button* b : world.Find("Setup_UI")->GetComponent<DorMenuNavigation>()->Candidates())
-        reachable.insert(b->gameObject().name());
-    EXPECT_EQ(reachable, (std::set<std::string>{"Back", "Start"}));
+    std::multiset<std::string> reachable;  // by the pad and the arrow keys
+    for (platform::Selectable* c : world.Find("Setup_UI")->GetComponent<DorMenuNavigation>()->Candidates())
+        reachable.insert(c->gameObject().name());
+    for (const char* name : {"Back", "Start", "Controls", "Lead", "Ally 1", "Ally 2", "Enemy 1", "Enemy 2", "Enemy 3"})
+        EXPECT_EQ(reachable.count(name), 1u) << name;
+    EXPECT_EQ(reachable.count("Slider"), 10u) << "attack and defence of every slot";
     EXPECT_EQ(keyed, slots) << "every slot of the menu is a spawn event of the battle";
 }
 
@@ -124,4 +127,49 @@ TEST(BattleSetupScene, free_mode_opens_the_setup_whose_start_spawns_the_chosen_t
     world.Open("Setup_UI/Panel/Back", "DorFreeMode");
     world.Frame();
     EXPECT_FALSE(world.scene().FindObjectOfType<Menu_Dictionary_CS>()) << "leaving the setup for free mode drops the choices";
+}
+
+TEST(BattleSetupScene, the_arrow_keys_reach_and_change_the_sliders_the_scheme_and_the_lead_without_a_pointer) {
+    SetupScenes world;
+    ASSERT_TRUE(platform::SceneManager::LoadNow("BattleSetup"));
+    world.Frames(2);
+    auto& input = platform::InputState::Get();
+    auto tap = [&](platform::KeyCode k) {
+        input.KeyDown(k);
+        world.Frames(2);
+        input.KeyUp(k);
+        world.Frames(2);
+    };
+    auto& nav = *world.Find("Setup_UI")->GetComponent<DorMenuNavigation>();
+    auto focusedIs = [&](const platform::Selectable* c) { return nav.Focused() == c; };
+    // Walks down from wherever the focus is until it holds `target`; false if it never does.
+    auto reach = [&](const platform::Selectable* target) {
+        for (int i = 0; i < 30 && !focusedIs(target); ++i) tap(platform::KeyCode::DownArrow);
+        for (int i = 0; i < 30 && !focusedIs(target); ++i) tap(platform::KeyCode::UpArrow);
+        return focusedIs(target);
+    };
+    tap(platform::KeyCode::DownArrow);  // the first press shows the focus
+
+    auto* slider = world.Find("Setup_UI/Panel/Enemy_1_Row/Attack/Slider")->GetComponent<platform::Slider>();
+    ASSERT_TRUE(reach(slider));
+    const float before = slider->value();
+    tap(platform::KeyCode::RightArrow);
+    tap(platform::KeyCode::RightArrow);
+    EXPECT_GT(slider->value(), before + 0.15f) << "right raises the multiplier in place";
+    EXPECT_TRUE(focusedIs(slider)) << "sideways on a slider does not move the focus";
+    for (int i = 0; i < 40; ++i) tap(platform::KeyCode::LeftArrow);
+    EXPECT_FLOAT_EQ(slider->value(), slider->minValue) << "held down to its end, and no further";
+
+    auto* scheme = world.Find("Setup_UI/Panel/Controls")->GetComponent<platform::Dropdown>();
+    ASSERT_TRUE(reach(scheme));
+    const int first = scheme->value();
+    tap(platform::KeyCode::Return);
+    EXPECT_EQ(scheme->value(), (first + 1) % static_cast<int>(scheme->options.size())) << "Submit steps the list on";
+    EXPECT_FALSE(scheme->expanded());
+
+    auto* lead = world.Find("Setup_UI/Panel/Lead")->GetComponent<platform::Toggle>();
+    ASSERT_TRUE(reach(lead));
+    const bool wasOn = lead->isOn();
+    tap(platform::KeyCode::Return);
+    EXPECT_NE(lead->isOn(), wasOn);
 }
