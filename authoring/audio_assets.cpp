@@ -1,11 +1,10 @@
 // The synthesised clips as named sound generators, so data files write {"generate": "sounds/cannon_shot"}.
-// A clip is made on first use and shared afterwards: the clips are small and deterministic.
-#include <map>
-#include <mutex>
+// A clip is made on first use and shared afterwards (the longer ones kept on disk): they are deterministic.
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "authoring/asset_cache.h"
 #include "authoring/sounds/clips.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/asset_generators.h"
@@ -17,29 +16,22 @@ namespace {
 namespace snd = authoring::sounds;
 using ClipMaker = authoring::Pcm (*)(const snd::ClipSettings&);
 
-// A cap keeps odd data (or a fuzzer) from growing the cache without end.
-constexpr size_t kCacheLimit = 128;
+// A cap keeps odd data (or a fuzzer) from growing the shared set without end.
+constexpr size_t kShareLimit = 128;
 
 std::shared_ptr<AudioClip> makeClip(const char* name, ClipMaker make, const nlohmann::json& j) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
-    const std::string key = j.dump();
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
-    }
-    snd::ClipSettings s;
-    s.sampleRate = ParamInt(j, name, "sampleRate", s.sampleRate);
-    const int seed = ParamInt(j, name, "seed", 1);
-    if (seed < 0) throw std::invalid_argument(std::string(name) + ": seed must be 0 or more");
-    s.seed = static_cast<uint64_t>(seed);
-    s.duration = ParamFloat(j, name, "duration", s.duration);
-    authoring::Pcm pcm = make(s);
-    auto clip = AudioClip::FromPcm(std::string("sounds/") + name, pcm.sampleRate, 1, std::move(pcm.samples));
-    if (!clip) throw std::invalid_argument(std::string(name) + ": the settings give no samples");
-    std::lock_guard lock(mutex);
-    if (cache.size() < kCacheLimit) cache.emplace(key, clip);
-    return clip;
+    return authoring::CachedClip(j, kShareLimit, [&] {
+        snd::ClipSettings s;
+        s.sampleRate = ParamInt(j, name, "sampleRate", s.sampleRate);
+        const int seed = ParamInt(j, name, "seed", 1);
+        if (seed < 0) throw std::invalid_argument(std::string(name) + ": seed must be 0 or more");
+        s.seed = static_cast<uint64_t>(seed);
+        s.duration = ParamFloat(j, name, "duration", s.duration);
+        authoring::Pcm pcm = make(s);
+        auto clip = AudioClip::FromPcm(std::string("sounds/") + name, pcm.sampleRate, 1, std::move(pcm.samples));
+        if (!clip) throw std::invalid_argument(std::string(name) + ": the settings give no samples");
+        return clip;
+    });
 }
 
 void addClip(const char* name, ClipMaker make) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "authoring/asset_cache.h"
 #include "authoring/geometry/primitives.h"
 #include "authoring/geometry/terrain.h"
 #include "authoring/textures/textures.h"
@@ -134,6 +135,16 @@ authoring::TerrainSettings terrainSettings(const nlohmann::json& j, const char* 
     return s;
 }
 
+// Generated textures are shared by equal parameters (every tank of a kind wears the same camouflage) and
+// the slower ones kept on disk; a cap keeps odd data from growing the shared set without end.
+constexpr size_t kShareLimit = 128;
+
+void addTexture(const char* name, TextureGenerator make) {
+    AssetGenerators::AddTexture(name, [make = std::move(make)](const nlohmann::json& j) {
+        return authoring::CachedTexture(j, kShareLimit, [&] { return make(j); });
+    });
+}
+
 const bool registered = [] {
     AssetGenerators::AddMesh("box", [](const nlohmann::json& j) {
         return MeshFromData(authoring::box(paramVector3(j, "box", "size", {1, 1, 1})), "");
@@ -185,49 +196,52 @@ const bool registered = [] {
         if (flat > 0) s.flatZones.push_back({{s.cellSize * (s.width - 1) / 2, s.cellSize * (s.depth - 1) / 2}, flat});
         return MeshFromData(authoring::terrain_mesh(authoring::generate_terrain(s)), "");
     });
+    // Shared in memory by the scene loader; here only kept on disk (the largest field takes a good part of a load).
     AssetGenerators::AddHeightField("terrain", [](const nlohmann::json& j) {
-        const char* what = "terrain";
-        authoring::TerrainSettings s = terrainSettings(j, what);
-        auto field = std::make_shared<HeightField>(authoring::generate_terrain(s));
-        authoring::textures::GroundPaint p;
-        p.seed = s.seed;
-        if (auto it = j.find("paint"); it != j.end()) {
-            const nlohmann::json& q = *it;
-            if (!q.is_object()) throw std::invalid_argument("terrain: paint must be an object");
-            const char* pw = "terrain paint";
-            p.grass = paramColor(q, pw, "grass", p.grass);
-            p.meadow = paramColor(q, pw, "meadow", p.meadow);
-            p.dirt = paramColor(q, pw, "dirt", p.dirt);
-            p.rock = paramColor(q, pw, "rock", p.rock);
-            p.snow = paramColor(q, pw, "snow", p.snow);
-            p.dirtSlope = ParamFloat(q, pw, "dirtSlope", p.dirtSlope);
-            p.rockSlope = ParamFloat(q, pw, "rockSlope", p.rockSlope);
-            p.snowLine = ParamFloat(q, pw, "snowLine", p.snowLine);
-            p.patchSize = ParamFloat(q, pw, "patchSize", p.patchSize);
-            p.texelsPerMetre = ParamFloat(q, pw, "texelsPerMetre", p.texelsPerMetre);
-        }
-        auto colors = TextureFromImage(authoring::textures::ground_colors(*field, p), "ground colours");
-        colors->wrapMode = TextureWrapMode::Clamp;
-        field->colors = colors;
-        return field;
+        return authoring::CachedHeightField(j, 0, [&] {
+            const char* what = "terrain";
+            authoring::TerrainSettings s = terrainSettings(j, what);
+            auto field = std::make_shared<HeightField>(authoring::generate_terrain(s));
+            authoring::textures::GroundPaint p;
+            p.seed = s.seed;
+            if (auto it = j.find("paint"); it != j.end()) {
+                const nlohmann::json& q = *it;
+                if (!q.is_object()) throw std::invalid_argument("terrain: paint must be an object");
+                const char* pw = "terrain paint";
+                p.grass = paramColor(q, pw, "grass", p.grass);
+                p.meadow = paramColor(q, pw, "meadow", p.meadow);
+                p.dirt = paramColor(q, pw, "dirt", p.dirt);
+                p.rock = paramColor(q, pw, "rock", p.rock);
+                p.snow = paramColor(q, pw, "snow", p.snow);
+                p.dirtSlope = ParamFloat(q, pw, "dirtSlope", p.dirtSlope);
+                p.rockSlope = ParamFloat(q, pw, "rockSlope", p.rockSlope);
+                p.snowLine = ParamFloat(q, pw, "snowLine", p.snowLine);
+                p.patchSize = ParamFloat(q, pw, "patchSize", p.patchSize);
+                p.texelsPerMetre = ParamFloat(q, pw, "texelsPerMetre", p.texelsPerMetre);
+            }
+            auto colors = TextureFromImage(authoring::textures::ground_colors(*field, p), "ground colours");
+            colors->wrapMode = TextureWrapMode::Clamp;
+            field->colors = colors;
+            return field;
+        });
     });
 
-    AssetGenerators::AddTexture("grid", [](const nlohmann::json& j) {
+    addTexture("grid", [](const nlohmann::json& j) {
         auto img = authoring::textures::grid(ParamInt(j, "grid", "width", 256), ParamInt(j, "grid", "height", 256),
                                              ParamInt(j, "grid", "cellPixels", 32), ParamInt(j, "grid", "lineWidth", 2),
                                              paramColor(j, "grid", "background", {0.55f, 0.55f, 0.55f, 1}),
                                              paramColor(j, "grid", "line", {0.25f, 0.25f, 0.25f, 1}));
         return withSampling(TextureFromImage(img, ""), j, "grid");
     });
-    AssetGenerators::AddTexture("palette", [](const nlohmann::json& j) {
+    addTexture("palette", [](const nlohmann::json& j) {
         return withSampling(TextureFromImage(authoring::textures::palette(), ""), j, "palette");
     });
-    AssetGenerators::AddTexture("ground_detail", [](const nlohmann::json& j) {
+    addTexture("ground_detail", [](const nlohmann::json& j) {
         auto img = authoring::textures::ground_detail(ParamInt(j, "ground_detail", "size", 256),
                                                       static_cast<uint64_t>(std::max(0, ParamInt(j, "ground_detail", "seed", 1))));
         return withSampling(TextureFromImage(img, ""), j, "ground_detail");
     });
-    AssetGenerators::AddTexture("noise", [](const nlohmann::json& j) {
+    addTexture("noise", [](const nlohmann::json& j) {
         authoring::textures::NoiseSettings s;
         s.cellSize = ParamFloat(j, "noise", "cellSize", s.cellSize);
         s.octaves = ParamInt(j, "noise", "octaves", s.octaves);
@@ -236,7 +250,7 @@ const bool registered = [] {
         auto img = authoring::textures::noise(ParamInt(j, "noise", "width", 256), ParamInt(j, "noise", "height", 256), s);
         return withSampling(TextureFromImage(img, ""), j, "noise");
     });
-    AssetGenerators::AddTexture("camouflage", [](const nlohmann::json& j) {
+    addTexture("camouflage", [](const nlohmann::json& j) {
         std::vector<Color> colors = authoring::textures::woodland_colors();
         if (auto it = j.find("colors"); it != j.end()) {
             if (!it->is_array()) throw std::invalid_argument("camouflage: colors must be an array of colours");
@@ -252,7 +266,7 @@ const bool registered = [] {
                                                    static_cast<uint64_t>(ParamInt(j, "camouflage", "seed", 1)));
         return withSampling(TextureFromImage(img, ""), j, "camouflage");
     });
-    AssetGenerators::AddTexture("terrain", [](const nlohmann::json& j) {
+    addTexture("terrain", [](const nlohmann::json& j) {
         authoring::textures::TerrainTextureSettings s;
         s.grass = paramColor(j, "terrain texture", "grass", s.grass);
         s.dirt = paramColor(j, "terrain texture", "dirt", s.dirt);

@@ -1,10 +1,9 @@
 #include "authoring/sprite_assets.h"
 
-#include <map>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "authoring/asset_cache.h"
 #include "authoring/render_assets.h"
 #include "platform/render/asset_generators.h"
 
@@ -14,22 +13,8 @@ namespace {
 
 using platform::Texture;
 
-// Keeps the shared textures; a cap keeps odd data (or a fuzzer) from growing it without end.
-constexpr size_t kCacheLimit = 256;
-
-std::shared_ptr<Texture> cached(const nlohmann::json& params, const std::function<std::shared_ptr<Texture>()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<Texture>> cache;
-    const std::string key = params.dump();
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
-    }
-    std::shared_ptr<Texture> t = make();
-    std::lock_guard lock(mutex);
-    if (cache.size() < kCacheLimit) cache.emplace(key, t);
-    return t;
-}
+// A cap keeps odd data (or a fuzzer) from growing the shared set without end.
+constexpr size_t kShareLimit = 256;
 
 // Sprites are drawn stretched and tinted: clamped at the edges so no opposite edge bleeds in.
 std::shared_ptr<Texture> spriteTexture(const Image& image, const nlohmann::json& j, const char* what) {
@@ -56,7 +41,7 @@ int SpritePixels(const nlohmann::json& j, const char* what, const char* key, int
 
 void AddSprite(const char* name, int defaultSize, ImageMaker make) {
     platform::AssetGenerators::AddTexture(std::string("sprites/") + name, [name, defaultSize, make](const nlohmann::json& j) {
-        return cached(j, [&] {
+        return CachedTexture(j, kShareLimit, [&] {
             const int size = SpritePixels(j, name, "size", defaultSize);
             return spriteTexture(make(j, size), j, name);
         });

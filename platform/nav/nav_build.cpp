@@ -6,32 +6,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <atomic>
+#include <span>
 
-#include <unistd.h>
-
+#include "platform/core/disk_cache.h"
 #include "platform/nav/nav_internal.h"
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t kCacheMagic = 0x564e534f;  // "OSNV"
-constexpr uint32_t kCacheVersion = 1;
-constexpr size_t kMaxCacheBytes = 512u << 20;
-
-uint64_t fnv(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-constexpr uint64_t kFnvStart = 0xcbf29ce484222325ull;
+// Version 2: the shared cache envelope around the tiles.
+constexpr CacheFormat kCacheFormat{0x564e534f /* "OSNV" */, 2, 512u << 20};
 
 struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
 struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
@@ -75,14 +61,14 @@ size_t NavLayerSize(const uint8_t* data, size_t size) {
 }
 
 uint64_t NavInputHash(const NavGeometry& g, const NavBuildSettings& s) {
-    uint64_t h = fnv(kFnvStart, &kCacheVersion, sizeof kCacheVersion);
+    uint64_t h = Fnv1a(&kCacheFormat.version, sizeof kCacheFormat.version);
     const uint32_t layerVersion = DT_TILECACHE_VERSION;
-    h = fnv(h, &layerVersion, sizeof layerVersion);
+    h = Fnv1a(&layerVersion, sizeof layerVersion, h);
     const float f[] = {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight};
-    h = fnv(h, f, sizeof f);
-    h = fnv(h, &s.tileSize, sizeof s.tileSize);
-    h = fnv(h, g.vertices.data(), g.vertices.size() * sizeof(float));
-    h = fnv(h, g.triangles.data(), g.triangles.size() * sizeof(int));
+    h = Fnv1a(f, sizeof f, h);
+    h = Fnv1a(&s.tileSize, sizeof s.tileSize, h);
+    h = Hash64(g.vertices.data(), g.vertices.size() * sizeof(float), h);
+    h = Hash64(g.triangles.data(), g.triangles.size() * sizeof(int), h);
     return h;
 }
 
@@ -233,82 +219,42 @@ bool BuildNavTiles(const NavGeometry& g, const NavBuildSettings& s, NavTiles& ou
 }
 
 bool ReadNavCache(const std::string& path, uint64_t hash, NavTiles& out, std::string& why) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        why = "missing";
-        return false;
-    }
-    if (size < 64 || size > kMaxCacheBytes) {
-        why = "bad size";
-        return false;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-            why = "unreadable";
-            return false;
-        }
-    }
-    uint64_t sum;
-    std::memcpy(&sum, bytes.data() + bytes.size() - 8, 8);
-    if (fnv(kFnvStart, bytes.data(), bytes.size() - 8) != sum) {
-        why = "checksum mismatch";
-        return false;
-    }
-    size_t at = 0;
-    const size_t end = bytes.size() - 8;
-    auto take = [&](void* dst, size_t n) {
-        if (end - at < n) return false;
-        std::memcpy(dst, bytes.data() + at, n);
-        at += n;
-        return true;
-    };
-    uint32_t magic = 0, version = 0, count = 0;
-    uint64_t key = 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadCacheFile(path, kCacheFormat, hash, bytes, why)) return false;
+    ByteReader r(bytes);
+    uint32_t count = 0;
     NavTiles t;
-    if (!take(&magic, 4) || !take(&version, 4) || !take(&key, 8) || !take(&t.tilesX, 4) || !take(&t.tilesZ, 4) ||
-        !take(t.bmin, 12) || !take(t.bmax, 12) || !take(&count, 4)) {
-        why = "truncated header";
-        return false;
-    }
-    if (magic != kCacheMagic || version != kCacheVersion) {
-        why = "other format";
-        return false;
-    }
-    if (key != hash) {
-        why = "for other geometry";
+    if (!r.Get(t.tilesX) || !r.Get(t.tilesZ) || !r.Bytes(t.bmin, 12) || !r.Bytes(t.bmax, 12) || !r.Get(count)) {
+        why = "has a truncated header";
         return false;
     }
     if (t.tilesX <= 0 || t.tilesZ <= 0 || t.tilesX * static_cast<int64_t>(t.tilesZ) > (1 << 14) || count == 0 ||
         count > 255u * static_cast<uint32_t>(t.tilesX * t.tilesZ)) {
-        why = "bad tile grid";
+        why = "has a bad tile grid";
         return false;
     }
     t.layers.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t n = 0;
-        if (!take(&n, 4) || end - at < n) {
-            why = "truncated tile";
+        std::span<const uint8_t> blob;
+        if (!r.Get(n) || !r.View(n, blob)) {
+            why = "has a truncated tile";
             return false;
         }
-        const uint8_t* blob = bytes.data() + at;
-        if (NavLayerSize(blob, n) != n) {
-            why = "bad tile";
+        if (NavLayerSize(blob.data(), n) != n) {
+            why = "has a bad tile";
             return false;
         }
         dtTileCacheLayerHeader h;
-        std::memcpy(&h, blob, sizeof h);
+        std::memcpy(&h, blob.data(), sizeof h);
         if (h.tx < 0 || h.tx >= t.tilesX || h.ty < 0 || h.ty >= t.tilesZ) {
-            why = "tile outside the grid";
+            why = "has a tile outside the grid";
             return false;
         }
-        t.layers.emplace_back(blob, blob + n);
-        at += n;
+        t.layers.emplace_back(blob.begin(), blob.end());
     }
-    if (at != end) {
-        why = "trailing bytes";
+    if (!r.atEnd()) {
+        why = "has trailing bytes";
         return false;
     }
     out = std::move(t);
@@ -316,49 +262,18 @@ bool ReadNavCache(const std::string& path, uint64_t hash, NavTiles& out, std::st
 }
 
 bool WriteNavCache(const std::string& path, uint64_t hash, const NavTiles& t) {
-    std::vector<uint8_t> bytes;
-    auto put = [&](const void* src, size_t n) {
-        const auto* p = static_cast<const uint8_t*>(src);
-        bytes.insert(bytes.end(), p, p + n);
-    };
+    ByteWriter w;
     const uint32_t count = static_cast<uint32_t>(t.layers.size());
-    put(&kCacheMagic, 4);
-    put(&kCacheVersion, 4);
-    put(&hash, 8);
-    put(&t.tilesX, 4);
-    put(&t.tilesZ, 4);
-    put(t.bmin, 12);
-    put(t.bmax, 12);
-    put(&count, 4);
+    w.Put(t.tilesX);
+    w.Put(t.tilesZ);
+    w.Bytes(t.bmin, 12);
+    w.Bytes(t.bmax, 12);
+    w.Put(count);
     for (const auto& layer : t.layers) {
-        const uint32_t n = static_cast<uint32_t>(layer.size());
-        put(&n, 4);
-        put(layer.data(), layer.size());
+        w.Put(static_cast<uint32_t>(layer.size()));
+        w.Bytes(layer.data(), layer.size());
     }
-    const uint64_t sum = fnv(kFnvStart, bytes.data(), bytes.size());
-    put(&sum, 8);
-
-    std::error_code ec;
-    std::filesystem::path file(path);
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temp = file;
-    // Other processes may write the same key at once: each writes its own file and renames it in.
-    static std::atomic<unsigned> serial{0};
-    temp += ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
-    {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        if (!o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-            o.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteCacheFile(path, kCacheFormat, hash, w.bytes());
 }
 
 NavBuildOutcome RunNavBuild(const NavGeometry& geometry, const NavBuildSettings& s, const std::string& cacheFolder) {
@@ -366,9 +281,7 @@ NavBuildOutcome RunNavBuild(const NavGeometry& geometry, const NavBuildSettings&
     const auto start = std::chrono::steady_clock::now();
     r.stats.triangles = geometry.triangleCount();
     r.stats.hash = NavInputHash(geometry, s);
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(r.stats.hash));
-    const std::string path = cacheFolder.empty() ? std::string() : (std::filesystem::path(cacheFolder) / name).string();
+    const std::string path = CacheFilePath(cacheFolder, r.stats.hash, ".nav");
     std::string why;
     if (!path.empty() && ReadNavCache(path, r.stats.hash, r.tiles, why)) {
         r.stats.fromCache = true;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
+#include "platform/core/disk_cache.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -77,13 +77,7 @@ NavBuildSettings NavMeshSettings::settings() const {
     return s.sanitized();
 }
 
-std::string NavCacheFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg) return (std::filesystem::path(xdg) / "ostrak" / "nav").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home) return (std::filesystem::path(home) / ".cache" / "ostrak" / "nav").string();
-    return {};
-}
+std::string NavCacheFolder() { return CacheFolder("nav"); }
 
 // ---- Detour state ----
 

@@ -1,0 +1,18 @@
+# Writes OUT: a function returning a hash of every file listed in LIST_FILE (the generators' sources), so
+# cached generated assets are keyed by the code that made them and any change to it makes them again.
+file(STRINGS ${LIST_FILE} inputs)
+set(all "")
+foreach(f ${inputs})
+  file(SHA256 ${f} h)
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  string(APPEND all "${rel} ${h}\n")
+endforeach()
+string(SHA256 sum "${all}")
+string(SUBSTRING ${sum} 0 16 short)
+set(text "// Made by the build from the generators' sources.\nnamespace authoring {\nconst char* GeneratorFingerprint() { return \"${short}\"; }\n}  // namespace authoring\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUT} "${text}")
+endif()
