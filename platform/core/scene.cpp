@@ -35,6 +35,7 @@ Scene::~Scene() {
     while (!roots_.empty()) destroyObjectNow(*roots_.back());
     objects_.clear();
     components_.clear();
+    for (auto& slots : hookSlots_) slots.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
     services_.clear();
 }
@@ -96,6 +97,16 @@ void Scene::registerComponent(Component* c) {
     c->order_ = ++order;
     c->sceneSlot_ = components_.size();
     components_.push_back(c);
+    listHooks(c);
+}
+
+namespace {
+constexpr uint32_t kFrameHooks[4] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate, kHookOnGUI};
+}  // namespace
+
+void Scene::listHooks(Component* c) {
+    for (size_t k = 0; k < 4; ++k)
+        if (c->hooks_ & kFrameHooks[k]) hookSlots_[k].push_back(c->sceneSlot_);
 }
 
 void Scene::runEnable(Component& c) {
@@ -184,9 +195,14 @@ void Scene::FlushStarts() {
 }
 
 void Scene::RunHook(uint32_t bit) {
-    size_t n = components_.size();
+    size_t k = 0;
+    while (k < 3 && kFrameHooks[k] != bit) ++k;
+    if (kFrameHooks[k] != bit) return;
+    // Components made during the pass wait for the next one; removed ones leave a null slot.
+    const std::vector<size_t>& slots = hookSlots_[k];
+    size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components_[slots[i]];
         if (!c || !(c->hooks_ & bit) || !c->started_ || !c->enabled_ || c->isDestroying() ||
             !c->gameObject().activeInHierarchy())
             continue;
@@ -332,6 +348,8 @@ void Scene::compact() {
 void Scene::renumber() {
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+    for (auto& slots : hookSlots_) slots.clear();
+    for (Component* c : components_) listHooks(c);
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -395,6 +413,7 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
         for (auto& c : g->components_) {
             c->sceneSlot_ = components_.size();
             components_.push_back(c.get());
+            listHooks(c.get());
             if (c->startQueued_ && !c->started_) pendingStart_.push_back(c.get());
         }
         g->sceneSlot_ = objects_.size();

@@ -1,6 +1,7 @@
 #pragma once
 // A scene: its objects in creation order, the component lists the frame walks, and per-scene services.
 #include <any>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,7 @@ private:
     void destroyComponentNow(Component& c);
     void compact();
     void adopt(std::vector<std::unique_ptr<GameObject>> tree);
+    void listHooks(Component* c);
     std::vector<std::unique_ptr<GameObject>> release(GameObject& root);
 
     std::string name_;
@@ -133,6 +135,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // Per frame hook (update, fixed update, late update, GUI): the slots in components_ of the
+    // components that override it, ascending, so a frame walks only those. Rebuilt at compaction.
+    std::array<std::vector<size_t>, 4> hookSlots_;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> pendingDestroy_;
     struct Delayed { Ref<Object> target; double due; };

@@ -74,6 +74,23 @@ public:
 };
 const Register<LateAdder> lateAdderType("Test_LateAdder", [](TypeBuilder<LateAdder>& t) { t.base<Component>(); });
 
+// Logs its update and late update; on its first update it may remove one object at once and make another.
+class Ticker : public Component {
+public:
+    Ref<GameObject> Doomed;
+    bool MakesOne = false;
+    void Update() override {
+        heard().push_back("update " + name());
+        if (Doomed) DestroyImmediate(Doomed.get());
+        if (MakesOne) {
+            MakesOne = false;
+            gameObject().scene().CreateGameObject("Made")->AddComponent<Ticker>();
+        }
+    }
+    void LateUpdate() override { heard().push_back("late " + name()); }
+};
+const Register<Ticker> tickerType("Test_Ticker", [](TypeBuilder<Ticker>& t) { t.base<Component>(); });
+
 class FrameEdges : public ::testing::Test {
 protected:
     void SetUp() override { heard().clear(); }
@@ -169,4 +186,29 @@ TEST_F(FrameEdges, a_component_added_to_a_persistent_object_in_the_frame_of_a_sw
     engine.Frame(0.0f);
     engine.Frame(0.0f);
     EXPECT_EQ(adder->added->starts, 1);
+}
+
+TEST_F(FrameEdges, frame_hooks_run_in_creation_order_past_removals_and_reach_what_was_made_or_moved_in) {
+    make("A")->AddComponent<Ticker>();
+    make("Quiet")->AddComponent<Counter>();  // no frame hook
+    Ticker* b = make("B")->AddComponent<Ticker>();
+    GameObject* doomed = make("Doomed");
+    doomed->AddComponent<Ticker>();
+    GameObject* keeper = make("Keeper");
+    keeper->AddComponent<Ticker>();
+    keeper->DontDestroyOnLoad();
+    b->Doomed = doomed;
+    b->MakesOne = true;
+    engine.Frame(0.02f);  // starts everything; hooks run from this frame
+    EXPECT_EQ(heard(), (std::vector<std::string>{"update A", "update B", "update Keeper", "late A", "late B",
+                                                 "late Keeper", "late Made"}));
+    heard().clear();
+    engine.Frame(0.02f);  // after the frame's compaction
+    EXPECT_EQ(heard(), (std::vector<std::string>{"update A", "update B", "update Keeper", "update Made", "late A",
+                                                 "late B", "late Keeper", "late Made"}));
+    switchToEmptyScene();
+    engine.Frame(0.02f);
+    heard().clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"update Keeper", "late Keeper"}));
 }
