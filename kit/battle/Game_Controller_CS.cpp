@@ -41,12 +41,12 @@ void Game_Controller_CS::Update() {
 void Game_Controller_CS::Enforce_Kill_Height() {
     platform::Scene* scene = platform::Scene::active();
     if (!scene) return;
-    for (Damage_Control_Center_CS* tank : scene->FindObjectsOfType<Damage_Control_Center_CS>()) {
+    scene->ForEachObjectOfType<Damage_Control_Center_CS>([this](Damage_Control_Center_CS* tank) {
         // The centre sits on the hull or on the tank's root above it.
         platform::Transform* hull = tank->gameObject().name() == "MainBody" ? &tank->transform()
                                                                               : tank->transform().Find("MainBody");
         const platform::Vector3 at = (hull ? *hull : tank->transform()).position();
-        if (at.y >= Kill_Height) continue;
+        if (at.y >= Kill_Height) return;
         if (!tank->isDead) {
             platform::Log::Line("'" + tank->gameObject().name() + "' fell below the kill height and is destroyed");
             tank->Receive_Damage(std::max(tank->MainBody_HP, tank->MainBody_Damage_Threshold) + 1.0f,
@@ -59,10 +59,10 @@ void Game_Controller_CS::Enforce_Kill_Height() {
                 body->isKinematic = true;
             }
         }
-    }
-    for (Bullet_Control_CS* shell : scene->FindObjectsOfType<Bullet_Control_CS>()) {
+    });
+    scene->ForEachObjectOfType<Bullet_Control_CS>([this](Bullet_Control_CS* shell) {
         if (shell->transform().position().y < Kill_Height) platform::Destroy(&shell->gameObject());
-    }
+    });
 }
 
 void Game_Controller_CS::General_Functions() {

@@ -52,8 +52,8 @@ void Camera_Avoid_Obstacle_CS::FixedUpdate() {
     const Vector3 direction = (transform().position() - origin).normalized();
     // A camera sitting on its parent has no line of sight to test.
     if (direction.sqrMagnitude() > 0.0f) {
-        const auto hits = platform::Physics::RaycastAll(origin, direction, transform().localPosition().x + 1.0f,
-                                                        Layer_Settings_CS::Layer_Mask);
+        platform::Physics::RaycastAll(origin, direction, hits, transform().localPosition().x + 1.0f,
+                                      Layer_Settings_CS::Layer_Mask);
         const platform::RaycastHit* obstacle = nullptr;
         for (const platform::RaycastHit& hit : hits) {
             platform::Transform* hitTransform = hit.transform();

@@ -3,6 +3,7 @@
 // accumulated obstruction, and lets it out again once the view is clear.
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
+#include "platform/physics/collision.h"
 
 namespace platform {
 class Camera;
@@ -38,6 +39,7 @@ public:
 private:
     platform::Ref<platform::Transform> parentTransform;
     platform::Ref<platform::Transform> rootTransform;
+    std::vector<platform::RaycastHit> hits;  ///< reused by every step's sight line
 };
 
 }  // namespace Varnak::Ostrak

@@ -32,10 +32,10 @@ int UI_Hit_Notice_CS::Player_Side() const {
 
 void UI_Hit_Notice_CS::Refresh_List() {
     std::erase_if(watched, [](const Watched& w) { return !w.centre; });
-    for (Damage_Control_Center_CS* c : gameObject().scene().FindObjectsOfType<Damage_Control_Center_CS>()) {
-        if (std::any_of(watched.begin(), watched.end(), [c](const Watched& w) { return w.centre.get() == c; })) continue;
+    gameObject().scene().ForEachObjectOfType<Damage_Control_Center_CS>([this](Damage_Control_Center_CS* c) {
+        if (std::any_of(watched.begin(), watched.end(), [c](const Watched& w) { return w.centre.get() == c; })) return;
         watched.push_back({c, c->MainBody_HP, turretHP(*c), c->Left_Track_HP, c->Right_Track_HP, c->isDead});
-    }
+    });
 }
 
 void UI_Hit_Notice_CS::Notice(const std::string& text, const platform::Color& color) {

@@ -179,9 +179,9 @@ platform::Rigidbody* Aiming_Control_CS::Sphere_Cast_Body() const {
         length = std::min(kRayLength, ground.distance + 4.0f * spherecastRadius);
     for (float from = 0.0f; from < length; from += kSweepLeg) {
         const float leg = std::min(kSweepLeg, length - from);
-        auto hits = platform::Physics::SphereCastAll(ray.origin + ray.direction * from, spherecastRadius, ray.direction, leg,
-                                                     Layer_Settings_CS::Aiming_Layer_Mask);
-        for (const RaycastHit& hit : hits) {
+        platform::Physics::SphereCastAll(ray.origin + ray.direction * from, spherecastRadius, ray.direction, sweepHits, leg,
+                                         Layer_Settings_CS::Aiming_Layer_Mask);
+        for (const RaycastHit& hit : sweepHits) {
             if (!hit.collider) continue;
             Transform& hitTransform = hit.collider->transform();
             if (Is_Own_Tank(hitTransform) || isDead(hitTransform)) continue;

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector.h"
+#include "platform/physics/collision.h"
 #include "platform/render/camera.h"
 
 namespace platform {
@@ -79,6 +80,8 @@ private:
     /// The main camera, or null without one or for a screen point that is not a number.
     static platform::Camera* Casting_Camera(const platform::Vector3& screenPos);
     platform::Routine Look_At_Target_Later();
+
+    mutable std::vector<platform::RaycastHit> sweepHits;  ///< reused by every sphere cast leg
 };
 
 }  // namespace Varnak::Ostrak

@@ -64,6 +64,15 @@ public:
                 if (auto t = detail::componentCast<T>(c); t && pred(t)) return t;
         return nullptr;
     }
+    /// `f(T*)` for every T on an active object, in creation order, without building a list: what is
+    /// made during the walk is not visited, what is destroyed at once is skipped.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f) const {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n && i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->gameObject().activeInHierarchy())
+                if (auto t = detail::componentCast<T>(c)) f(t);
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> v;

@@ -152,10 +152,23 @@ bool validRay(const Vector3& origin, const Vector3& direction, float maxDistance
 float limitLength(float d) { return std::min(d, kUnlimited); }
 
 void byDistance(std::vector<RaycastHit>& hits) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    auto before = [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->instanceId() < b.collider->instanceId();
-    });
+    };
+    // A query meets a handful of colliders: a stable insertion sort in place needs no buffer, where
+    // stable_sort takes one from the heap at every call.
+    if (hits.size() > 48) {
+        std::stable_sort(hits.begin(), hits.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < hits.size(); ++i) {
+        if (!before(hits[i], hits[i - 1])) continue;
+        RaycastHit moving = hits[i];
+        size_t j = i;
+        for (; j > 0 && before(moving, hits[j - 1]); --j) hits[j] = hits[j - 1];
+        hits[j] = moving;
+    }
 }
 
 void overlapSphere(PhysicsWorld& w, const btVector3& centre, float radius, uint32_t mask, std::vector<RaycastHit>& out) {
@@ -204,15 +217,21 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             int layerMask) {
     std::vector<RaycastHit> out;
-    if (!validRay(origin, direction, maxDistance, "ray")) return out;
+    RaycastAll(origin, direction, out, maxDistance, layerMask);
+    return out;
+}
+
+void Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& out,
+                         float maxDistance, int layerMask) {
+    out.clear();
+    if (!validRay(origin, direction, maxDistance, "ray")) return;
     PhysicsWorld* w = queryWorld();
-    if (!w) return out;
+    if (!w) return;
     float length = limitLength(maxDistance);
     btVector3 from = toBt(origin), to = toBt(origin + direction.normalized() * length);
     RayHits cb(*w, from, to, length, static_cast<uint32_t>(layerMask), true, out);
     w->bt().rayTest(from, to, cb);
     byDistance(out);
-    return out;
 }
 
 bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, int layerMask) {
@@ -223,13 +242,21 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int layerMask) {
     std::vector<RaycastHit> out;
-    if (!validRay(origin, direction, maxDistance, "sphere cast") || !std::isfinite(radius)) return out;
+    SphereCastAll(origin, radius, direction, out, maxDistance, layerMask);
+    return out;
+}
+
+void Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction, std::vector<RaycastHit>& out,
+                            float maxDistance, int layerMask) {
+    out.clear();
+    if (!validRay(origin, direction, maxDistance, "sphere cast") || !std::isfinite(radius)) return;
     PhysicsWorld* w = queryWorld();
-    if (!w) return out;
+    if (!w) return;
     uint32_t mask = static_cast<uint32_t>(layerMask);
     float r = std::max(radius, 0.0f);
-    // Colliders the sphere already overlaps come first, at distance 0.
-    std::vector<RaycastHit> start;
+    // Colliders the sphere already overlaps come first, at distance 0 (a scratch list kept between calls).
+    static thread_local std::vector<RaycastHit> start;
+    start.clear();
     overlapSphere(*w, toBt(origin), r, mask, start);
     Vector3 dir = direction.normalized();
     for (RaycastHit& h : start) h.normal = -dir;
@@ -247,12 +274,12 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
         else out.push_back(s);
     }
     byDistance(out);
-    return out;
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask) {
-    std::vector<RaycastHit> all = SphereCastAll(origin, radius, direction, maxDistance, layerMask);
+    static thread_local std::vector<RaycastHit> all;
+    SphereCastAll(origin, radius, direction, all, maxDistance, layerMask);
     if (all.empty()) return false;
     hit = all.front();
     return true;
@@ -267,7 +294,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     if (radius < 0) return out;
     PhysicsWorld* w = queryWorld();
     if (!w) return out;
-    std::vector<RaycastHit> hits;
+    static thread_local std::vector<RaycastHit> hits;
+    hits.clear();
     overlapSphere(*w, toBt(center), radius, static_cast<uint32_t>(layerMask), hits);
     out.reserve(hits.size());
     for (const RaycastHit& h : hits) out.push_back(h.collider);

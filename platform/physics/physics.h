@@ -25,12 +25,18 @@ public:
     /// Every hit along the ray, nearest first; a collider that contains the origin is not a hit.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers);
+    /// The same into `out` (cleared first), so a caller that keeps its list between frames allocates
+    /// nothing once it is large enough.
+    static void RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& out,
+                           float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers);
     static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                          int layerMask = kDefaultRaycastLayers);
     /// Every collider the swept sphere touches, nearest first; those it overlaps at the start come
     /// first at distance 0.
     static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                  float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers);
+    static void SphereCastAll(const Vector3& origin, float radius, const Vector3& direction, std::vector<RaycastHit>& out,
+                              float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers);
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers);
     /// Colliders overlapping the sphere, in a stable order (by collider creation).

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -93,6 +94,7 @@ void reportNonFinite(PhysicsSettings& s, const std::string& what, const GameObje
 // ---- world lifetime ----
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSettings()) {
+    bullet_memory::Install();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -70,9 +70,13 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::emitAt(const Vector3& origin, int count) {
-    int room = std::max(0, std::min(maxParticles, 1000000) - static_cast<int>(particles_.size()));
+    const int most = std::min(maxParticles, 1000000);
+    int room = std::max(0, most - static_cast<int>(particles_.size()));
     count = std::min({count, room, kMaxEmitPerStep});
     if (count <= 0) return;
+    // Room for the whole budget at the first emission, so a trail that builds up does not grow the
+    // list frame after frame (a huge budget still grows as it fills).
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::min(most, 4096)));
     const Quaternion rot = transform().rotation();
     for (int i = 0; i < count; ++i) {
         Vector3 localPos, localDir{0, 0, 1};

@@ -64,6 +64,39 @@ TEST_F(Queries, ray_all_and_sphere_cast_all_come_back_nearest_first) {
     EXPECT_EQ(first.collider, made.back());
 }
 
+TEST_F(Queries, a_kept_result_list_is_refilled_nearest_first_and_matches_the_returned_list) {
+    // Sixty posts along the ray, made in a shuffled order: more than the in-place sort handles, and
+    // a few at equal distance, which keep creation order.
+    std::vector<int> order(60);
+    for (int i = 0; i < 60; ++i) order[static_cast<size_t>(i)] = (i * 37) % 60;
+    for (int k : order) {
+        GameObject* go = object("Post" + std::to_string(k), Vector3(k % 2 ? 0.3f : -0.3f, 0, 2.0f + 1.5f * static_cast<float>(k / 2)));
+        box(go, Vector3(0.5f, 1, 0.5f));
+    }
+    std::vector<RaycastHit> kept(3);  // stale entries must go
+    for (size_t want : {60u, 8u}) {
+        const float length = want == 60 ? 200.0f : 7.0f;
+        Physics::SphereCastAll(Vector3(0, 0, 0), 0.6f, Vector3::forward(), kept, length);
+        auto fresh = Physics::SphereCastAll(Vector3(0, 0, 0), 0.6f, Vector3::forward(), length);
+        ASSERT_EQ(kept.size(), want);
+        ASSERT_EQ(fresh.size(), want);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].collider, fresh[i].collider) << i;
+            if (i == 0) continue;
+            EXPECT_LE(kept[i - 1].distance, kept[i].distance) << i;
+            if (kept[i - 1].distance == kept[i].distance) {
+                EXPECT_LT(kept[i - 1].collider->instanceId(), kept[i].collider->instanceId()) << i;
+            }
+        }
+    }
+    std::vector<RaycastHit> rays(5);
+    Physics::RaycastAll(Vector3(0.3f, 0, 0), Vector3::forward(), rays, 200);
+    ASSERT_EQ(rays.size(), 30u);  // the posts on its own side
+    for (size_t i = 1; i < rays.size(); ++i) EXPECT_LT(rays[i - 1].distance, rays[i].distance);
+    Physics::RaycastAll(Vector3(0.3f, 0, 0), Vector3::back(), rays, 200);
+    EXPECT_TRUE(rays.empty());
+}
+
 TEST_F(Queries, masks_select_by_each_colliders_own_layer_and_negative_masks_are_masks) {
     struct Case {
         const char* name;
