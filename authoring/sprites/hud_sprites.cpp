@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace authoring::sprites {
 
@@ -23,6 +25,39 @@ float coverage(float d) { return std::isfinite(d) ? std::clamp(0.5f - d, 0.0f, 1
 
 /// Rim width that stays visible on small sprites and does not swamp big ones.
 float rim_for(float size) { return std::clamp(size * 0.045f, 1.5f, 4.0f); }
+
+struct Segment {
+    Vector2 a, b;
+    float halfWidth;
+};
+
+// A line drawing's segments listed per pixel row. The pictures only read a distance below `reach` (the
+// edge's half pixel plus the rim or halo), so a row tests just the segments whose box comes that near:
+// the same picture as testing all of them, a fraction of the work on the large sights.
+class SegmentRows {
+public:
+    SegmentRows(std::vector<Segment> segments, int height, float reach) : segments_(std::move(segments)), rows_(height) {
+        for (size_t i = 0; i < segments_.size(); ++i) {
+            const Segment& s = segments_[i];
+            const float pad = s.halfWidth + reach;
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min(s.a.y, s.b.y) - pad)));
+            const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max(s.a.y, s.b.y) + pad)));
+            for (int y = y0; y <= y1; ++y) rows_[y].push_back(static_cast<int>(i));
+        }
+    }
+    /// The least of `d` and the distances from `p` (a pixel centre on row `row`) to the nearby segments.
+    float nearest(Vector2 p, int row, float d) const {
+        for (int i : rows_[row]) {
+            const Segment& s = segments_[i];
+            d = std::min(d, sd_segment(p, s.a, s.b, s.halfWidth));
+        }
+        return d;
+    }
+
+private:
+    std::vector<Segment> segments_;
+    std::vector<std::vector<int>> rows_;
+};
 
 }  // namespace
 
@@ -102,38 +137,40 @@ Image hud_reticle(int width, int height, float indexU, float indexV) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const Vector2 c{w * 0.5f, h * 0.5f};
     const float line = std::max(1.0f, h * 0.0035f), gap = h * 0.06f;
-    const Shape shape = [=](Vector2 p) {
-        // The aiming chevron: its tip is the line of fire.
-        float d = sd_polyline(p, {{c.x - h * 0.035f, c.y + h * 0.04f}, c, {c.x + h * 0.035f, c.y + h * 0.04f}}, line);
-        // Horizontal bars left and right with lead ticks, heavier towards the edges.
-        for (float side : {-1.0f, 1.0f}) {
-            d = std::min(d, sd_segment(p, {c.x + side * gap, c.y}, {c.x + side * w * 0.3f, c.y}, line));
-            d = std::min(d, sd_segment(p, {c.x + side * w * 0.3f, c.y}, {c.x + side * w * 0.46f, c.y}, line * 2.0f));
-            for (int i = 1; i <= 4; ++i) {
-                const float x = c.x + side * (gap + (w * 0.3f - gap) * i / 4.0f);
-                const float t = i % 2 == 0 ? h * 0.03f : h * 0.018f;
-                d = std::min(d, sd_segment(p, {x, c.y}, {x, c.y - t}, line));
-            }
+    std::vector<Segment> lines;
+    // The aiming chevron: its tip is the line of fire.
+    lines.push_back({{c.x - h * 0.035f, c.y + h * 0.04f}, c, line});
+    lines.push_back({c, {c.x + h * 0.035f, c.y + h * 0.04f}, line});
+    // Horizontal bars left and right with lead ticks, heavier towards the edges.
+    for (float side : {-1.0f, 1.0f}) {
+        lines.push_back({{c.x + side * gap, c.y}, {c.x + side * w * 0.3f, c.y}, line});
+        lines.push_back({{c.x + side * w * 0.3f, c.y}, {c.x + side * w * 0.46f, c.y}, line * 2.0f});
+        for (int i = 1; i <= 4; ++i) {
+            const float x = c.x + side * (gap + (w * 0.3f - gap) * i / 4.0f);
+            const float t = i % 2 == 0 ? h * 0.03f : h * 0.018f;
+            lines.push_back({{x, c.y}, {x, c.y - t}, line});
         }
-        // The vertical stadia below the chevron with range steps.
-        d = std::min(d, sd_segment(p, {c.x, c.y + gap}, {c.x, c.y + h * 0.42f}, line));
-        for (int i = 1; i <= 5; ++i) {
-            const float y = c.y + gap + (h * 0.3f - gap) * i / 5.0f;
-            const float t = i % 2 == 0 ? h * 0.03f : h * 0.016f;
-            d = std::min(d, sd_segment(p, {c.x - t, y}, {c.x + t, y}, line));
-        }
-        if (indexU >= 0.0f && indexU <= 1.0f && indexV >= 0.0f && indexV <= 1.0f) {
-            const Vector2 tip{indexU * w, indexV * h};
-            d = std::min(d, sd_polygon(p, {{tip.x - h * 0.018f, tip.y - h * 0.03f}, {tip.x + h * 0.018f, tip.y - h * 0.03f}, tip}));
-        }
-        return d;
-    };
+    }
+    // The vertical stadia below the chevron with range steps.
+    lines.push_back({{c.x, c.y + gap}, {c.x, c.y + h * 0.42f}, line});
+    for (int i = 1; i <= 5; ++i) {
+        const float y = c.y + gap + (h * 0.3f - gap) * i / 5.0f;
+        const float t = i % 2 == 0 ? h * 0.03f : h * 0.016f;
+        lines.push_back({{c.x - t, y}, {c.x + t, y}, line});
+    }
+    const bool index = indexU >= 0.0f && indexU <= 1.0f && indexV >= 0.0f && indexV <= 1.0f;
+    const Vector2 tip{indexU * w, indexV * h};
+    const std::vector<Vector2> pointer = {{tip.x - h * 0.018f, tip.y - h * 0.03f}, {tip.x + h * 0.018f, tip.y - h * 0.03f}, tip};
     // Dark lines on a light halo: sights are read against a bright view.
     Image image = Image::filled(width, height);
-    const float halo = std::max(1.0f, line * 1.2f);
+    const float halo = std::max(1.0f, line * 1.2f), reach = halo + 1.0f;
+    const SegmentRows rows(std::move(lines), height, reach);
+    const float pointerTop = tip.y - h * 0.03f - reach, pointerBottom = tip.y + reach;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const float d = shape({x + 0.5f, y + 0.5f});
+            const Vector2 p{x + 0.5f, y + 0.5f};
+            float d = rows.nearest(p, y, std::numeric_limits<float>::max());
+            if (index && p.y >= pointerTop && p.y <= pointerBottom) d = std::min(d, sd_polygon(p, pointer));
             const float inner = coverage(d), outer = coverage(d - halo) * 0.45f;
             const float a = std::max(inner, outer);
             const float v = a > 0.0f ? 0.95f - 0.9f * inner / a : 0.0f;
@@ -149,20 +186,22 @@ Image hud_range_wheel(int size, int ticks, int major) {
     const float s = static_cast<float>(size), rim = rim_for(s);
     const Vector2 c{s * 0.5f, s * 0.5f};
     const float r = s * 0.5f - rim - 1.0f, line = std::max(0.8f, s * 0.008f);
-    return outlined(size, size, [=](Vector2 p) {
+    std::vector<Segment> ticksAt;
+    for (int i = 0; i <= ticks; ++i) {
+        // Tick 0 at the top, then clockwise on screen (y runs down) over half a turn.
+        const float t = -kPi * 0.5f + kPi * static_cast<float>(i) / ticks;
+        const Vector2 u{std::cos(t), std::sin(t)};
+        const float len = i % major == 0 ? s * 0.09f : s * 0.045f;
+        ticksAt.push_back({c + u * r, c + u * (r - len), i % major == 0 ? line * 1.6f : line});
+    }
+    const float edge = rim * 0.7f;
+    const SegmentRows rows(std::move(ticksAt), size, edge + 1.0f);
+    return outlined(size, size, [&](Vector2 p) {
         // A thin arc over the right half, ticks pointing inwards from it.
         const Vector2 d = p - c;
         const float arc = std::max(std::fabs(d.magnitude() - r) - line, -d.x);
-        float dist = arc;
-        for (int i = 0; i <= ticks; ++i) {
-            // Tick 0 at the top, then clockwise on screen (y runs down) over half a turn.
-            const float t = -kPi * 0.5f + kPi * static_cast<float>(i) / ticks;
-            const Vector2 u{std::cos(t), std::sin(t)};
-            const float len = i % major == 0 ? s * 0.09f : s * 0.045f;
-            dist = std::min(dist, sd_segment(p, c + u * r, c + u * (r - len), i % major == 0 ? line * 1.6f : line));
-        }
-        return dist;
-    }, rim * 0.7f);
+        return rows.nearest(p, static_cast<int>(p.y), arc);
+    }, edge);
 }
 
 Image hud_ring(int size, float thickness) {

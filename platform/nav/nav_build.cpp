@@ -6,8 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <span>
+#include <thread>
+
+#include <sched.h>
 
 #include "platform/core/disk_cache.h"
 #include "platform/nav/nav_internal.h"
@@ -24,6 +28,14 @@ struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeC
 struct LayerSetDeleter { void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); } };
 
 size_t alignedHeader() { return (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3); }
+
+// The cores this process may run on (its affinity, not the machine's count), at most four.
+int BuildThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(n, 1, 4);
+}
 
 }  // namespace
 
@@ -78,7 +90,6 @@ bool BuildNavTiles(const NavGeometry& g, const NavBuildSettings& s, NavTiles& ou
         error = "no static colliders to walk on";
         return false;
     }
-    rcContext ctx(false);
     const float cs = s.cellSize, ch = s.cellHeight;
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
     const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / ch));
@@ -117,100 +128,123 @@ bool BuildNavTiles(const NavGeometry& g, const NavBuildSettings& s, NavTiles& ou
             for (int x = x0; x <= x1; ++x) bucket[static_cast<size_t>(z * out.tilesX + x)].push_back(t);
     }
 
-    NavPassThroughCompressor comp;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    for (int tz = 0; tz < out.tilesZ; ++tz)
-        for (int tx = 0; tx < out.tilesX; ++tx) {
-            const std::vector<int>& mine = bucket[static_cast<size_t>(tz * out.tilesX + tx)];
-            if (mine.empty()) continue;
-            rcConfig cfg{};
-            cfg.cs = cs;
-            cfg.ch = ch;
-            cfg.walkableSlopeAngle = s.agentMaxSlope;
-            cfg.walkableHeight = walkableHeight;
-            cfg.walkableClimb = walkableClimb;
-            cfg.walkableRadius = walkableRadius;
-            cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
-            cfg.maxSimplificationError = 1.3f;
-            cfg.minRegionArea = 8 * 8;
-            cfg.mergeRegionArea = 20 * 20;
-            cfg.maxVertsPerPoly = 6;
-            cfg.tileSize = ts;
-            cfg.borderSize = border;
-            cfg.width = ts + border * 2;
-            cfg.height = ts + border * 2;
-            cfg.bmin[0] = out.bmin[0] + static_cast<float>(tx) * tileWorld - pad;
-            cfg.bmin[1] = out.bmin[1];
-            cfg.bmin[2] = out.bmin[2] + static_cast<float>(tz) * tileWorld - pad;
-            cfg.bmax[0] = out.bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
-            cfg.bmax[1] = out.bmax[1];
-            cfg.bmax[2] = out.bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
+    // One tile into its layers; tiles share nothing, so the cores the process may use build them side by
+    // side, and the layers are joined in tile order (the same file whichever core made which tile).
+    auto buildTile = [&](int tx, int tz, std::vector<std::vector<uint8_t>>& layers, std::string& error) {
+        rcContext ctx(false);
+        NavPassThroughCompressor comp;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        const std::vector<int>& mine = bucket[static_cast<size_t>(tz * out.tilesX + tx)];
+        if (mine.empty()) return true;
+        rcConfig cfg{};
+        cfg.cs = cs;
+        cfg.ch = ch;
+        cfg.walkableSlopeAngle = s.agentMaxSlope;
+        cfg.walkableHeight = walkableHeight;
+        cfg.walkableClimb = walkableClimb;
+        cfg.walkableRadius = walkableRadius;
+        cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+        cfg.maxSimplificationError = 1.3f;
+        cfg.minRegionArea = 8 * 8;
+        cfg.mergeRegionArea = 20 * 20;
+        cfg.maxVertsPerPoly = 6;
+        cfg.tileSize = ts;
+        cfg.borderSize = border;
+        cfg.width = ts + border * 2;
+        cfg.height = ts + border * 2;
+        cfg.bmin[0] = out.bmin[0] + static_cast<float>(tx) * tileWorld - pad;
+        cfg.bmin[1] = out.bmin[1];
+        cfg.bmin[2] = out.bmin[2] + static_cast<float>(tz) * tileWorld - pad;
+        cfg.bmax[0] = out.bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
+        cfg.bmax[1] = out.bmax[1];
+        cfg.bmax[2] = out.bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
 
-            std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-            if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) {
-                error = "out of memory for a heightfield";
-                return false;
-            }
-            tris.clear();
-            for (int t : mine)
-                for (int k = 0; k < 3; ++k) tris.push_back(g.triangles[static_cast<size_t>(t * 3 + k)]);
-            const int n = static_cast<int>(mine.size());
-            areas.assign(static_cast<size_t>(n), 0);
-            rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices.data(), g.vertexCount(), tris.data(), n,
-                                    areas.data());
-            if (!rcRasterizeTriangles(&ctx, g.vertices.data(), g.vertexCount(), tris.data(), areas.data(), n, *solid,
-                                      cfg.walkableClimb)) {
-                error = "rasterising failed";
-                return false;
-            }
-            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-            std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-            if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-                error = "compacting a heightfield failed";
-                return false;
-            }
-            solid.reset();
-            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
-                error = "eroding the walkable area failed";
-                return false;
-            }
-            std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
-            if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
-                error = "building heightfield layers failed";
-                return false;
-            }
-            for (int i = 0; i < lset->nlayers && i < 255; ++i) {
-                const rcHeightfieldLayer& layer = lset->layers[i];
-                dtTileCacheLayerHeader header{};
-                header.magic = DT_TILECACHE_MAGIC;
-                header.version = DT_TILECACHE_VERSION;
-                header.tx = tx;
-                header.ty = tz;
-                header.tlayer = i;
-                std::memcpy(header.bmin, layer.bmin, sizeof header.bmin);
-                std::memcpy(header.bmax, layer.bmax, sizeof header.bmax);
-                header.width = static_cast<unsigned char>(layer.width);
-                header.height = static_cast<unsigned char>(layer.height);
-                header.minx = static_cast<unsigned char>(layer.minx);
-                header.maxx = static_cast<unsigned char>(layer.maxx);
-                header.miny = static_cast<unsigned char>(layer.miny);
-                header.maxy = static_cast<unsigned char>(layer.maxy);
-                header.hmin = static_cast<unsigned short>(layer.hmin);
-                header.hmax = static_cast<unsigned short>(layer.hmax);
-                unsigned char* data = nullptr;
-                int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size))) {
-                    error = "packing a tile layer failed";
-                    return false;
-                }
-                out.layers.emplace_back(data, data + size);
-                dtFree(data);
-            }
+        std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+        if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) {
+            error = "out of memory for a heightfield";
+            return false;
         }
+        tris.clear();
+        for (int t : mine)
+            for (int k = 0; k < 3; ++k) tris.push_back(g.triangles[static_cast<size_t>(t * 3 + k)]);
+        const int n = static_cast<int>(mine.size());
+        areas.assign(static_cast<size_t>(n), 0);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices.data(), g.vertexCount(), tris.data(), n,
+                                areas.data());
+        if (!rcRasterizeTriangles(&ctx, g.vertices.data(), g.vertexCount(), tris.data(), areas.data(), n, *solid,
+                                  cfg.walkableClimb)) {
+            error = "rasterising failed";
+            return false;
+        }
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+        std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+            error = "compacting a heightfield failed";
+            return false;
+        }
+        solid.reset();
+        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+            error = "eroding the walkable area failed";
+            return false;
+        }
+        std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
+        if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
+            error = "building heightfield layers failed";
+            return false;
+        }
+        for (int i = 0; i < lset->nlayers && i < 255; ++i) {
+            const rcHeightfieldLayer& layer = lset->layers[i];
+            dtTileCacheLayerHeader header{};
+            header.magic = DT_TILECACHE_MAGIC;
+            header.version = DT_TILECACHE_VERSION;
+            header.tx = tx;
+            header.ty = tz;
+            header.tlayer = i;
+            std::memcpy(header.bmin, layer.bmin, sizeof header.bmin);
+            std::memcpy(header.bmax, layer.bmax, sizeof header.bmax);
+            header.width = static_cast<unsigned char>(layer.width);
+            header.height = static_cast<unsigned char>(layer.height);
+            header.minx = static_cast<unsigned char>(layer.minx);
+            header.maxx = static_cast<unsigned char>(layer.maxx);
+            header.miny = static_cast<unsigned char>(layer.miny);
+            header.maxy = static_cast<unsigned char>(layer.maxy);
+            header.hmin = static_cast<unsigned short>(layer.hmin);
+            header.hmax = static_cast<unsigned short>(layer.hmax);
+            unsigned char* data = nullptr;
+            int size = 0;
+            if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size))) {
+                error = "packing a tile layer failed";
+                return false;
+            }
+            layers.emplace_back(data, data + size);
+            dtFree(data);
+        }
+        return true;
+    };
+    const int tiles = out.tilesX * out.tilesZ;
+    std::vector<std::vector<std::vector<uint8_t>>> made(static_cast<size_t>(tiles));
+    std::vector<std::string> errors(static_cast<size_t>(tiles));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < tiles; i = next++)
+            if (!buildTile(i % out.tilesX, i / out.tilesX, made[static_cast<size_t>(i)], errors[static_cast<size_t>(i)]))
+                next = tiles;  // stop early; the first failed tile's error is reported
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < std::min(BuildThreads(), tiles); ++k) helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers) h.join();
+    for (int i = 0; i < tiles; ++i) {
+        if (!errors[static_cast<size_t>(i)].empty()) {
+            error = errors[static_cast<size_t>(i)];
+            return false;
+        }
+        for (auto& layer : made[static_cast<size_t>(i)]) out.layers.push_back(std::move(layer));
+    }
     if (out.layers.empty()) {
         error = "no walkable surface";
         return false;

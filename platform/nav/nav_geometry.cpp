@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/math/matrix.h"
 #include "platform/physics/collider.h"
 
 namespace platform {
@@ -72,17 +73,26 @@ void addTerrain(NavGeometry& g, const Transform& t, const TerrainCollider& f) {
     const int w = f.width, d = f.depth;
     if (w < 2 || d < 2 || f.heights.size() != static_cast<size_t>(w) * static_cast<size_t>(d)) return;
     if (!(f.cellSize > 0) || !std::isfinite(f.cellSize)) return;
-    // Samples centred on the object's x/z, as the physics heightfield lays them out.
-    auto at = [&](int i, int j) {
-        return t.TransformPoint(Vector3((static_cast<float>(i) - 0.5f * static_cast<float>(w - 1)) * f.cellSize,
-                                        f.heights[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
-                                        (static_cast<float>(j) - 0.5f * static_cast<float>(d - 1)) * f.cellSize));
-    };
+    // Samples centred on the object's x/z, as the physics heightfield lays them out; each point is made
+    // once and shared by the six triangles around it (a large map has hundreds of thousands).
+    const size_t first = g.vertices.size();
+    g.vertices.reserve(first + static_cast<size_t>(w) * static_cast<size_t>(d) * 3);
+    g.triangles.reserve(g.triangles.size() + static_cast<size_t>(w - 1) * static_cast<size_t>(d - 1) * 6);
+    std::vector<int> index(static_cast<size_t>(w) * static_cast<size_t>(d));
+    const Matrix4x4& m = t.localToWorldMatrix();
+    for (int j = 0; j < d; ++j)
+        for (int i = 0; i < w; ++i) {
+            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i);
+            index[k] = g.AddVertex(m.MultiplyPoint3x4(Vector3((static_cast<float>(i) - 0.5f * static_cast<float>(w - 1)) * f.cellSize,
+                                                              f.heights[k],
+                                                              (static_cast<float>(j) - 0.5f * static_cast<float>(d - 1)) * f.cellSize)));
+        }
     for (int j = 0; j + 1 < d; ++j)
         for (int i = 0; i + 1 < w; ++i) {
-            Vector3 a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), e = at(i + 1, j + 1);
-            g.AddTriangle(a, b, e);
-            g.AddTriangle(a, e, c);
+            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i);
+            const int a = index[k], b = index[k + 1], c = index[k + static_cast<size_t>(w)], e = index[k + static_cast<size_t>(w) + 1];
+            g.AddIndexedTriangle(a, b, e);
+            g.AddIndexedTriangle(a, e, c);
         }
 }
 
@@ -101,22 +111,42 @@ uint64_t bits(float f) {
 
 void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c) {
     if (!finite(a) || !finite(b) || !finite(c)) return;
-    Vector3 n = Vector3::Cross(b - a, c - a);
-    if (n.sqrMagnitude() < 1e-12f) return;
-    // Only the up side of a surface can be walked on; the builder reads the winding for that.
-    const bool up = n.y >= 0;
-    const Vector3* v[3] = {&a, up ? &b : &c, up ? &c : &b};
-    int base = vertexCount();
-    for (const Vector3* p : v) {
+    if (Vector3::Cross(b - a, c - a).sqrMagnitude() < 1e-12f) return;
+    const int base = vertexCount();
+    for (const Vector3* p : {&a, &b, &c}) {
         vertices.push_back(p->x);
         vertices.push_back(p->y);
         vertices.push_back(p->z);
-        min = Vector3::Min(min, *p);
-        max = Vector3::Max(max, *p);
     }
-    triangles.push_back(base);
-    triangles.push_back(base + 1);
-    triangles.push_back(base + 2);
+    AddIndexedTriangle(base, base + 1, base + 2);
+}
+
+int NavGeometry::AddVertex(const Vector3& p) {
+    if (!finite(p)) return -1;
+    vertices.push_back(p.x);
+    vertices.push_back(p.y);
+    vertices.push_back(p.z);
+    return vertexCount() - 1;
+}
+
+void NavGeometry::AddIndexedTriangle(int a, int b, int c) {
+    if (a < 0 || b < 0 || c < 0) return;
+    auto at = [this](int i) {
+        const float* v = &vertices[static_cast<size_t>(i) * 3];
+        return Vector3(v[0], v[1], v[2]);
+    };
+    const Vector3 pa = at(a), pb = at(b), pc = at(c);
+    const Vector3 n = Vector3::Cross(pb - pa, pc - pa);
+    if (n.sqrMagnitude() < 1e-12f) return;
+    // Only the up side of a surface can be walked on; the builder reads the winding for that.
+    const bool up = n.y >= 0;
+    for (const Vector3& p : {pa, pb, pc}) {
+        min = Vector3::Min(min, p);
+        max = Vector3::Max(max, p);
+    }
+    triangles.push_back(a);
+    triangles.push_back(up ? b : c);
+    triangles.push_back(up ? c : b);
 }
 
 NavGeometry CollectStaticGeometry(const Scene& scene) {

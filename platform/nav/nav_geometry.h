@@ -21,6 +21,10 @@ struct NavGeometry {
     bool empty() const { return triangles.empty(); }
     /// Adds a triangle of world points; degenerate or non-finite ones are dropped.
     void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c);
+    /// Adds a point that triangles of AddIndexedTriangle share; -1 (and nothing added) when not finite.
+    int AddVertex(const Vector3& p);
+    /// Adds the triangle of three AddVertex indices as AddTriangle would (dropped when an index is -1).
+    void AddIndexedTriangle(int a, int b, int c);
 };
 
 /// Triangles of the scene's static colliders, in collider creation order (deterministic).

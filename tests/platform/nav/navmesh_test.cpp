@@ -1,11 +1,14 @@
 // The navmesh over a scene's static colliders: paths, carving, the disk cache and agents.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -312,3 +315,71 @@ TEST_F(NavTest, bad_input_gives_no_path_and_no_crash) {
 }
 
 }  // namespace
+
+TEST_F(NavTest, the_tiles_are_the_same_whether_one_core_or_several_build_them) {
+    // Many small tiles over a bumpy terrain and a few boxes; the cache file holds every built layer.
+    auto buildFile = [&](bool oneCore) {
+        engine.reset();
+        engine = std::make_unique<platform::Engine>();
+        std::error_code ec;
+        for (auto& f : cacheFiles()) std::filesystem::remove(f, ec);
+        GameObject* land = engine->scene().CreateGameObject("Land");
+        std::vector<float> h(41 * 41);
+        for (size_t i = 0; i < h.size(); ++i) h[i] = 0.4f * std::sin(static_cast<float>(i) * 0.37f);
+        land->AddComponent<platform::TerrainCollider>()->setHeights(41, 41, 1.5f, h);
+        for (int i = 0; i < 4; ++i) box("Block" + std::to_string(i), Vector3(-20.0f + 12.0f * i, 1.5f, 5), Vector3(3, 3, 3));
+        smallAgent(16);
+        cpu_set_t all, one;
+        sched_getaffinity(0, sizeof all, &all);
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        if (oneCore) sched_setaffinity(0, sizeof one, &one);
+        const bool built = nav().EnsureBuilt();
+        sched_setaffinity(0, sizeof all, &all);
+        EXPECT_TRUE(built);
+        EXPECT_FALSE(nav().stats().fromCache);
+        EXPECT_GT(nav().stats().tiles, 20);
+        std::vector<char> bytes;
+        if (cacheFiles().size() == 1) {
+            std::ifstream in(cacheFiles()[0], std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return bytes;
+    };
+    const std::vector<char> one = buildFile(true), several = buildFile(false);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(one, several);
+}
+
+TEST(NavGeometry, a_terrain_gives_the_triangles_of_its_samples_placed_by_its_object) {
+    platform::Engine engine;
+    GameObject* land = engine.scene().CreateGameObject("Land");
+    land->transform().setPosition(Vector3(3, -1, 7));
+    land->transform().setEulerAngles(Vector3(0, 30, 0));
+    land->transform().setLocalScale(Vector3(2, 1, 1));
+    land->AddComponent<platform::TerrainCollider>()->setHeights(3, 2, 4, {0, 1, 2, 3, 4, 5});
+    const platform::NavGeometry g = platform::CollectStaticGeometry(engine.scene());
+    ASSERT_EQ(g.triangleCount(), 4);
+    EXPECT_EQ(g.vertexCount(), 6);  // each sample once, shared by its triangles
+    for (int t = 0; t < g.triangleCount(); ++t) {
+        Vector3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &g.vertices[static_cast<size_t>(g.triangles[static_cast<size_t>(t * 3 + k)]) * 3];
+            p[k] = Vector3(v[0], v[1], v[2]);
+        }
+        EXPECT_GT(Vector3::Cross(p[1] - p[0], p[2] - p[0]).y, 0) << "wound upward";
+    }
+    // Sample (i, j) sits at ((i - 1) * 4, h, (j - 0.5) * 4) on the object.
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 want = land->transform().TransformPoint(Vector3((i - 1) * 4.0f, static_cast<float>(j * 3 + i), (j - 0.5f) * 4.0f));
+            const float* v = &g.vertices[static_cast<size_t>(j * 3 + i) * 3];
+            EXPECT_NEAR(Vector3::Distance(Vector3(v[0], v[1], v[2]), want), 0, 1e-4f) << i << ", " << j;
+            EXPECT_GE(want.x, g.min.x - 1e-4f);
+            EXPECT_LE(want.x, g.max.x + 1e-4f);
+        }
+}
