@@ -6,9 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "kit/ai/AI_Settings_CS.h"
+#include "game/Progress_Keys.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
@@ -17,6 +20,8 @@
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/store.h"
 #include "support/alloc_counter.h"
 
 using namespace platform;
@@ -42,7 +47,9 @@ bool load(benchmark::State& state, Engine& engine, const char* scene) {
 
 // From the load call to the end of the scene's first frame; the first iteration builds what later loads
 // find made (generated meshes and terrain are shared by equal parameters), so it is reported apart.
-// These run first, before any other benchmark made those things.
+// These run first, before any other benchmark made those things. Generated assets and navigation tiles
+// are read from the disk cache as it stands: XDG_CACHE_HOME=<empty folder> gives the cold first load,
+// a second run the warm one.
 void SceneLoad(benchmark::State& state, const char* name) {
     Log::SetEcho(false);
     Engine engine;
@@ -69,6 +76,24 @@ void LoadSkirmish(benchmark::State& state) { SceneLoad(state, "Skirmish"); }
 BENCHMARK(LoadRange)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadDrive)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSkirmish)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A mission level as a player starts it: the level and the starting tank chosen through the store, on a
+// throw-away data folder. Level 3 plays on the desert, level 9 on the countryside.
+void LoadLevel(benchmark::State& state) {
+    char pattern[] = "/tmp/ostrak-bench-level-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary data folder");
+        return;
+    }
+    SetDataFolder(pattern);
+    Store::OpenGlobal(pattern);
+    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::unlocked, static_cast<int>(state.range(0)));
+    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::Player, 0);
+    SceneLoad(state, "DorGamePlay");
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+}
+BENCHMARK(LoadLevel)->Arg(3)->Arg(9)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // N tanks of one side on the Skirmish arena, each on one of its six patrols: nobody fires, so every frame
 // after the start is a steady one (the AI plans, steers and aims; the tanks drive).
