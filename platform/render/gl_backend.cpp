@@ -57,6 +57,7 @@ struct GlTexture {
     uint64_t context = 0;
     GLuint name = 0;
     uint32_t version = 0;
+    int width = 0, height = 0;  // of the level 0 stored
     GlTexture() = default;
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
@@ -65,15 +66,23 @@ struct GlTexture {
     }
 };
 
-void uploadRgba(GLuint name, int w, int h, const std::vector<uint8_t>& topDown, bool smooth, bool repeat, bool mips) {
-    // Rows arrive from the top; GL's first row is the bottom one, where v = 0.
-    std::vector<uint8_t> flipped(topDown.size());
+// Rows arrive from the top; GL's first row is the bottom one, where v = 0. A texture that keeps its
+// size is written in place (text changes every frame), through the caller's kept row buffer.
+void uploadRgba(GlTexture& t, int w, int h, const std::vector<uint8_t>& topDown, bool smooth, bool repeat, bool mips,
+                std::vector<uint8_t>& flipped) {
+    flipped.resize(topDown.size());
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(&flipped[static_cast<size_t>(y) * row], &topDown[static_cast<size_t>(h - 1 - y) * row], row);
-    glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (w == t.width && h == t.height) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        t.width = w;
+        t.height = h;
+    }
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -85,6 +94,21 @@ void uploadRgba(GLuint name, int w, int h, const std::vector<uint8_t>& topDown, 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     }
 }
+
+// Data written again every frame (instance matrices, particles, the UI): the store only grows, by
+// doubling, and is otherwise overwritten in place, so a steady frame asks the driver for no memory.
+struct StreamBuffer {
+    GLuint name = 0;
+    size_t capacity = 0;  // bytes
+    void write(const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        if (bytes > capacity) {
+            capacity = std::max<size_t>(capacity * 2, std::max<size_t>(bytes, 4096));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
 
 GLuint compile(GLenum kind, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(kind);
@@ -284,7 +308,8 @@ private:
         float lightPos[kMaxLights * 4] = {}, lightColor[kMaxLights * 4] = {}, lightSpot[kMaxLights * 4] = {};
     } frame_;
     int fogMode_ = 0;
-    GLuint emptyVao_ = 0, billboardVao_ = 0, billboardVbo_ = 0, screenVao_ = 0, screenVbo_ = 0;
+    GLuint emptyVao_ = 0, billboardVao_ = 0, screenVao_ = 0;
+    StreamBuffer billboardVbo_, screenVbo_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     // The cameras draw here; the post pass puts it on the screen (0: straight onto the screen).
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
@@ -303,10 +328,11 @@ private:
     std::vector<size_t> particleOrder_;
     std::vector<float> particleDistance_;
     std::vector<BillboardVertex> billboardScratch_;
+    std::vector<uint8_t> uploadScratch_;  // texture rows turned bottom-up
     std::vector<OpaqueDraw> draws_;
     std::vector<DrawGroup> groups_;
     std::vector<float> instanceData_;  // model (and normal) matrices of the pass's instanced groups
-    GLuint instanceVbo_ = 0;
+    StreamBuffer instanceVbo_;
     // Where the sun's map holds shadows this camera pass: the square of half size `radius` across the
     // light around `center`, in the frame `toLight` turns world offsets into.
     struct ShadowCover {
@@ -389,7 +415,7 @@ GlBackend::~GlBackend() {
         if (p->id) glDeleteProgram(p->id);
     GLuint arrays[] = {emptyVao_, billboardVao_, screenVao_};
     glDeleteVertexArrays(3, arrays);
-    GLuint buffers[] = {billboardVbo_, screenVbo_, instanceVbo_};
+    GLuint buffers[] = {billboardVbo_.name, screenVbo_.name, instanceVbo_.name};
     glDeleteBuffers(3, buffers);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
@@ -422,7 +448,7 @@ bool GlBackend::init(std::string& error) {
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
-    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &instanceVbo_.name);
     auto streamLayout = [](GLuint& vao, GLuint& vbo, int posComponents, GLsizei stride) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -436,8 +462,8 @@ bool GlBackend::init(std::string& error) {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * (posComponents + 2)));
         glBindVertexArray(0);
     };
-    streamLayout(billboardVao_, billboardVbo_, 3, sizeof(BillboardVertex));
-    streamLayout(screenVao_, screenVbo_, 2, sizeof(Vertex2D));
+    streamLayout(billboardVao_, billboardVbo_.name, 3, sizeof(BillboardVertex));
+    streamLayout(screenVao_, screenVbo_.name, 2, sizeof(Vertex2D));
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -561,8 +587,8 @@ GLuint GlBackend::textureFor(const Texture* t) {
         t->gpu.state = made;
     }
     if (gt->version != t->version()) {
-        uploadRgba(gt->name, t->width(), t->height(), t->pixels(), t->filterMode == FilterMode::Bilinear,
-                   t->wrapMode == TextureWrapMode::Repeat, true);
+        uploadRgba(*gt, t->width(), t->height(), t->pixels(), t->filterMode == FilterMode::Bilinear,
+                   t->wrapMode == TextureWrapMode::Repeat, true, uploadScratch_);
         gt->version = t->version();
     }
     return gt->name;
@@ -578,7 +604,7 @@ GLuint GlBackend::screenTexture(TextureId id) {
         glGenTextures(1, &slot->name);
     }
     if (slot->version != data->version) {
-        uploadRgba(slot->name, data->width, data->height, data->rgba, data->smooth, false, false);
+        uploadRgba(*slot, data->width, data->height, data->rgba, data->smooth, false, false, uploadScratch_);
         slot->version = data->version;
     }
     return slot->name;
@@ -1010,14 +1036,12 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
 
 void GlBackend::uploadInstances() {
     if (instanceData_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                 GL_STREAM_DRAW);
+    instanceVbo_.write(instanceData_.data(), instanceData_.size() * sizeof(float));
 }
 
 void GlBackend::bindInstances(GlMesh& gm, size_t offset, bool normals) {
     glBindVertexArray(gm.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_.name);
     const GLsizei stride = static_cast<GLsizei>((normals ? kSurfaceInstanceFloats : kDepthInstanceFloats) * sizeof(float));
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(kModelAttribute + c);
@@ -1142,8 +1166,7 @@ void GlBackend::bindMaterial(const Material& m) {
 }
 
 void GlBackend::streamBillboards(const std::vector<BillboardVertex>& v) {
-    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BillboardVertex)), v.data(), GL_STREAM_DRAW);
+    billboardVbo_.write(v.data(), v.size() * sizeof(BillboardVertex));
     glBindVertexArray(billboardVao_);
 }
 
@@ -1215,8 +1238,7 @@ void GlBackend::Present2D(RenderStats& stats) {
     glUniform2f(screen_.loc("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(screen_.loc("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
+    screenVbo_.write(verts.data(), verts.size() * sizeof(Vertex2D));
     glBindVertexArray(screenVao_);
     for (const Draw2D::Batch& b : Draw2D::batches()) {
         if (b.scissor) {
