@@ -9,6 +9,7 @@
 #include "kit/ai/AI_Hand_CS.h"
 #include "kit/ai/AI_Headquaters_CS.h"
 #include "kit/ai/AI_Settings_CS.h"
+#include "kit/ai/AI_Stand_In_Goal_CS.h"
 #include "kit/battle/Respawn_Controller_CS.h"
 #include "kit/chassis/Create_Hull_CS.h"
 #include "kit/chassis/MainBody_Setting_CS.h"
@@ -90,6 +91,8 @@ void addBrain(platform::GameObject& tank, platform::GameObject& hull) {
     auto* settings = tank.AddComponent<AI_Settings_CS>();
     settings->Tank_Name = tank.name();
     if (!tank.GetComponent<AI_Headquaters_Helper_CS>()) tank.AddComponent<AI_Headquaters_Helper_CS>();
+    // A brain alone would guard the spot it starts on: a player goes where the level wants them.
+    tank.AddComponent<AI_Stand_In_Goal_CS>();
 }
 
 void apply(platform::GameObject& go) {

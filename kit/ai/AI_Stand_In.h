@@ -1,7 +1,8 @@
 #pragma once
 // The AI in the player's seat: when switched on (the battle simulator, --autopilot), every tank that
 // a person would drive gets the brain, eye and touch sensor of a computer-driven tank as its tree is
-// loaded, so it fights under the same AI as everyone else.
+// loaded, so it fights under the same AI as everyone else, and `AI_Stand_In_Goal_CS` tells that
+// brain where the level wants the player to go.
 namespace platform {
 class GameObject;
 }
