@@ -50,6 +50,11 @@ constexpr float kLookAhead = 100;           // m along a waypoint's or escorted 
 constexpr float kDeadAngleTime = 5;         // s after a hit
 constexpr float kObstacleTime = 20;         // s an escape lasts
 constexpr float kLineOfFirePeriod = 2;      // accumulated fixed-step time between line-of-fire tests
+constexpr float kBlockedSpeed = 0.3f;       // m/s, slower than this while ordered ahead is standing still
+constexpr float kReverseTime = 2.5f;        // s of backing off
+constexpr float kReverseRate = 0.7f;        // speed order while backing off
+constexpr float kReverseTurn = 0.6f;        // turn order while backing off
+constexpr float kBlockedAhead = 3.5f;       // m ahead of the brain where the blocking thing is marked
 constexpr const char* kFinishTag = "Finish";
 constexpr const char* kLabelClass = "UI_AIState_Control_CS";
 
@@ -256,6 +261,35 @@ void AI_CS::Update() {
     }
     if (const AI_Hand_CS* hand = handScript.get(); hand && hand->Is_Working) drivingTargetDistance = 0;
     Auto_Drive();
+    Back_Off_When_Blocked();
+}
+
+void AI_CS::Back_Off_When_Blocked() {
+    const float dt = Time::deltaTime();
+    if (reversingCount > 0) {
+        reversingCount -= dt;
+        Speed_Order = -kReverseRate;
+        Turn_Order = reversingTurn;
+        if (reversingCount <= 0) {
+            // Paths lead round the spot from now on, for as long as an escape lasts.
+            if (platform::GameObject* prefab = Obstacle_Prefab.get())
+                platform::Destroy(platform::Instantiate(*prefab, blockedAt, transform().rotation()), kObstacleTime);
+            Warp_Agent_To_Brain();
+            Reset_Agent_Path();
+        }
+        return;
+    }
+    const Drive_Control_CS* drive = driveControlScript.get();
+    if (!drive || Speed_Order < 0.1f || Abs(drive->Current_Velocity) > kBlockedSpeed) {
+        blockedCount = 0;
+        return;
+    }
+    blockedCount += dt;
+    if (blockedCount < 2 * Stuck_Count) return;
+    blockedCount = 0;
+    blockedAt = transform().position() + transform().forward() * kBlockedAhead;
+    reversingCount = kReverseTime;
+    reversingTurn = platform::Random::global().Range(0, 2) == 0 ? -kReverseTurn : kReverseTurn;
 }
 
 float AI_CS::Calculate_2D_Angle(const Vector3& point) const {

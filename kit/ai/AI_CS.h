@@ -44,7 +44,8 @@ public:
     float Agent_Distance = 5;               ///< m, base leash length
     float Agent_Additional_Distance = 5;    ///< m, extra leash at full speed
     platform::Ref<platform::GameObject> Obstacle_Prefab;      ///< carving obstacle placed when stuck
-    float Stuck_Count = 2;                  ///< s of contact before an escape is tried
+    float Stuck_Count = 2;                  ///< s of contact before an escape is tried; twice that
+                                            ///< of driving without moving (hung on a rock or a wreck) before it backs off
     float Fire_Angle = 2;                   ///< deg, the aiming control's OpenFire_Angle
     bool Direct_Fire = true;                ///< fire only along a clear line of sight
     float Fire_Count = 0.5f;                ///< s the guns stay laid before each shot
@@ -91,6 +92,10 @@ public:
     float Speed_Order = 0;
     float Turn_Order = 0;
     float currentMaxSpeedRate = 1;
+    float blockedCount = 0;                 ///< s ordered ahead while the hull stands still
+    float reversingCount = 0;               ///< s of backing off left
+    float reversingTurn = 0;                ///< turn order while backing off
+    platform::Vector3 blockedAt;            ///< where the hull ran into what stopped it
 
     void Start() override;
     void Update() override;
@@ -111,6 +116,9 @@ public:
     float Calculate_2D_Angle(const platform::Vector3& point) const;
     /// Turns the driving target into Speed_Order and Turn_Order.
     void Auto_Drive();
+    /// A hull that does not move while ordered ahead is hung on something the touch sensor does not
+    /// feel (a rock, a wreck, a bank): it backs off, turning, and then plans its way again.
+    void Back_Off_When_Blocked();
     /// Whether the brain holds a live target now.
     bool Has_Target() const { return static_cast<bool>(Target_Transform); }
 

@@ -1,5 +1,6 @@
 // AI tanks in small arenas: patrols, attacks, giving up and getting unstuck, with the real tank
 // templates on the navmesh.
+#include <cmath>
 #include <vector>
 
 #include "ai_fixture.h"
@@ -84,6 +85,25 @@ TEST_F(AIArena, a_tank_pinned_against_a_body_brakes_and_escapes) {
     });
     EXPECT_TRUE(braked) << "the touch sensor stops forward drive";
     ASSERT_GT(escaped, 0) << "never tried to get away from the block";
+}
+
+TEST_F(AIArena, a_tank_hung_on_a_wreck_the_sensor_ignores_backs_off_and_gets_round_it) {
+    // A wreck across the way: the touch sensor brakes for no wreck and the navmesh does not know it,
+    // so only the hull standing still while ordered ahead tells the brain.
+    ASSERT_TRUE(Build(R"({"name": "Post", "children": [{"name": "A", "position": [0, 0, 50]}]},
+      )" + Wall("Wreck", "[0, 1.5, 16]", "[8, 3, 3]", true) + ", " +
+                      AITank("Driver", 2, "[0, 0, 0]", 0, R"("WayPoint_Pack": {"ref": "Post"})")));
+    Find("Wreck")->setTag("Finish");
+    AI_CS* brain = Brain("Driver");
+    ASSERT_TRUE(brain);
+    bool backedOff = false;
+    const float arrived = Until(60, [&] {
+        backedOff = backedOff || brain->Speed_Order < 0;
+        const Vector3 at = BodyOf("Driver")->position();
+        return std::hypot(at.x, at.z - 50) < brain->WayPoint_Radius + 2;
+    });
+    EXPECT_TRUE(backedOff);
+    ASSERT_GT(arrived, 0) << "still hung at " << BodyOf("Driver")->position().z << " m";
 }
 
 }  // namespace

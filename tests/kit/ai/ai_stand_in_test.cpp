@@ -4,6 +4,7 @@
 #include "../battle/battle_fixture.h"
 #include "kit/ai/AI_CS.h"
 #include "kit/ai/AI_Stand_In.h"
+#include "kit/ai/AI_Stand_In_Goal_CS.h"
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/input/Input_Type_Settings_CS.h"
 
@@ -48,6 +49,7 @@ TEST_F(AIStandIn, a_player_tank_gets_a_brain_and_keeps_it_through_a_rebuild) {
     AI_Stand_In::Apply(tank->gameObject());
     ASSERT_NE(tank->GetComponent<AI_Settings_CS>(), nullptr);
     EXPECT_EQ(tank->GetComponent<AI_Settings_CS>()->Tank_Name, "Player");
+    EXPECT_NE(tank->GetComponent<Varnak::Ostrak::AI_Stand_In_Goal_CS>(), nullptr) << "it goes where the level wants it";
     platform::Transform* core = hullOf(*tank).transform().Find("AI_Core");
     ASSERT_NE(core, nullptr);
     EXPECT_NE(core->Find("AI_Eye"), nullptr);
