@@ -8,6 +8,8 @@
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
 #include "kit/battle/Trigger_Collider_CS.h"
+#include "kit/damage/Damage_Control_09_Armor_Collider_CS.h"
+#include "kit/damage/Damage_Control_Center_CS.h"
 #include "kit/weapons/Bullet_Generator_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
@@ -75,7 +77,33 @@ void AI_Stand_In_Goal_CS::Update() {
     wait -= platform::Time::deltaTime();
     if (wait > 0) return;
     wait = Goal_Interval;
+    Load_Shell();
     Choose_Goal();
+}
+
+int AI_Stand_In_Goal_CS::Shell_For_Target() const {
+    const AI_CS* brain = GetComponentInChildren<AI_CS>();
+    Transform* target = brain ? brain->Target_Transform.get() : nullptr;
+    if (!target) return 0;
+    Transform& root = target->root();
+    const auto* center = root.gameObject().GetComponentInChildren<Damage_Control_Center_CS>();
+    if (!center) return 0;
+    float front = 1;
+    for (const auto* plate : root.gameObject().GetComponentsInChildren<Damage_Control_09_Armor_Collider_CS>())
+        if (plate->gameObject().name() == "Armor_Front") front = plate->Damage_Multiplier;
+    const float threshold = center->MainBody_Damage_Threshold;
+    float ap = 0, he = 0;
+    for (const Bullet_Generator_CS* gun : GetComponentsInChildren<Bullet_Generator_CS>()) {
+        ap = std::max(ap, gun->Attack_Point * gun->Attack_Multiplier);
+        he = std::max(he, gun->Attack_Point_HE * gun->Attack_Multiplier);
+    }
+    return ap * front < threshold && he >= threshold ? 1 : 0;
+}
+
+void AI_Stand_In_Goal_CS::Load_Shell() {
+    const int want = Shell_For_Target();
+    for (Bullet_Generator_CS* gun : GetComponentsInChildren<Bullet_Generator_CS>())
+        if (gun->bulletType != want) gun->Switch_Bullet_Type();
 }
 
 void AI_Stand_In_Goal_CS::Choose_Goal() {

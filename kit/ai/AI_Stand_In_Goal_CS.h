@@ -2,7 +2,8 @@
 // Where the AI stand-in in the player's seat heads while its brain has nothing in sight, as an
 // average player would: with the tank it must escort while an area event waits for that tank, into
 // an area that waits for the player, else toward the nearest enemy the HUD marks. The brain does the
-// rest (the route, the fight, stopping to fire); its reach is set from the tank's own gun.
+// rest (the route, the fight, stopping to fire); its reach is set from the tank's own gun, and it
+// loads HE against a tank whose front plate its AP round cannot get through, as the garage cards tell.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -40,12 +41,16 @@ public:
 
     /// Looks for the goal now (tests; Update does it every Goal_Interval).
     void Choose_Goal();
+    /// The shell for the brain's target now: 1 (HE) when an AP hit on its front plate would fall
+    /// below its hull's threshold and an HE hit would not, else 0 (AP).
+    int Shell_For_Target() const;
 
 private:
     void Set_Reach();
     void Head_For(Goal kind, const platform::Vector3& p);
     void Escort(platform::Transform& tank, const platform::Vector3& destination);
     void Hold();
+    void Load_Shell();
 
     Goal current = Goal::None;
     platform::Vector3 point;

@@ -4,6 +4,7 @@
 #include "kit/ai/AI_Stand_In_Goal_CS.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/weapons/Bullet_Generator_CS.h"
 #include "platform/core/clone.h"
 
 #include <cmath>
@@ -93,6 +94,26 @@ TEST_F(StandInGoal, an_area_that_waits_for_it_comes_before_an_enemy_and_a_friend
     const float lead = std::hypot(AI_Stand_In_Goal_CS::Escort_Lead, AI_Stand_In_Goal_CS::Escort_Offset);
     EXPECT_NEAR(std::hypot(p.x - convoy.x, p.z - convoy.z), lead, 0.5f);
     EXPECT_LT(std::hypot(p.x - depot.x, p.z - depot.z), std::hypot(convoy.x - depot.x, convoy.z - depot.z) - 30.0f);
+}
+
+// A light gun cannot hurt a heavy front: the stand-in loads HE for it, as the cards tell a player.
+TEST_F(StandInGoal, it_loads_he_against_a_front_its_ap_round_cannot_pierce_and_ap_otherwise) {
+    struct Case { const char* target; int shell; };
+    for (const Case c : {Case{"tempest", 1}, Case{"warden", 0}}) {
+        SCOPED_TRACE(c.target);
+        ASSERT_TRUE(Build(std::string(kHeadquarters) + R"(,
+          {"name": "Player", "template": "templates/tanks/scout_ai", "position": [0, 0, -40], "components": [
+            {"type": "ID_Settings_CS", "Tank_ID": 1, "Relationship": 0}, {"type": "AI_Stand_In_Goal_CS"}, {"type": "AI_Settings_CS"}]},
+          {"name": "Enemy", "template": "templates/tanks/)" + c.target + R"(", "position": [0, 0, 40], "rotation": [0, 180, 0], "components": [
+            {"type": "ID_Settings_CS", "Tank_ID": 2, "Relationship": 1}, {"type": "AI_Headquaters_Helper_CS"}]})"));
+        AI_CS* brain = Brain("Player");
+        ASSERT_TRUE(brain);
+        ASSERT_GT(Until(5, [&] { return brain->Has_Target(); }), 0) << "never saw the enemy 80 m ahead";
+        EXPECT_EQ(GoalOf("Player")->Shell_For_Target(), c.shell);
+        Seconds(AI_Stand_In_Goal_CS::Goal_Interval + 0.1f);
+        for (const auto* gun : Find("Player")->GetComponentsInChildren<Bullet_Generator_CS>()) EXPECT_EQ(gun->bulletType, c.shell);
+        for (const char* name : {"Player", "Enemy", "HQ"}) platform::DestroyImmediate(Find(name));
+    }
 }
 
 }  // namespace
