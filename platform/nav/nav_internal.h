@@ -52,13 +52,27 @@ struct NavMeshProcess : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
 };
 
-/// What a worker hands back: the tiles and how they were got.
+/// Detour's tile cache, polygon mesh and query made from tiles, freed unless a mesh adopts them.
+struct NavDetour {
+    dtTileCache* tileCache = nullptr;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    NavDetour() = default;
+    NavDetour(const NavDetour&) = delete;
+    NavDetour& operator=(const NavDetour&) = delete;
+    ~NavDetour();
+};
+
+/// What a worker hands back: the tiles and how they were got, and Detour's objects made from them
+/// (null with `detourError` when Detour refused the tiles).
 struct NavBuildOutcome {
     bool ok = false;
     std::string error;  ///< why nothing was built
     std::string note;   ///< a cache file that was refused
     NavTiles tiles;
     NavBuildStats stats;
+    std::unique_ptr<NavDetour> detour;
+    std::string detourError;
 };
 
 /// Cache lookup, build and cache write for one input; runs on a worker thread.

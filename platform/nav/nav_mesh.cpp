@@ -81,6 +81,12 @@ std::string NavCacheFolder() { return CacheFolder("nav"); }
 
 // ---- Detour state ----
 
+NavDetour::~NavDetour() {
+    if (query) dtFreeNavMeshQuery(query);
+    if (mesh) dtFreeNavMesh(mesh);
+    if (tileCache) dtFreeTileCache(tileCache);
+}
+
 void NavMesh::Impl::release() {
     if (query) dtFreeNavMeshQuery(query);
     if (mesh) dtFreeNavMesh(mesh);
@@ -99,9 +105,17 @@ dtPolyRef NavMesh::Impl::nearest(const float* p, float* out) const {
 
 namespace {
 
-bool install(NavMesh::Impl& m, const NavTiles& t, std::string& error) {
-    m.release();
-    const NavBuildSettings& s = m.settings;
+// What a tile cache is made with; none of them holds state, so a worker may make Detour's objects
+// while the main thread uses the old ones.
+struct NavHelpers {
+    dtTileCacheAlloc* alloc;
+    dtTileCacheCompressor* compressor;
+    dtTileCacheMeshProcess* process;
+};
+NavHelpers helpers(NavMesh::Impl& m) { return {&m.alloc, &m.compressor, &m.process}; }
+
+// Detour's tile cache, polygons and query for a set of tiles.
+bool makeDetour(const NavTiles& t, const NavBuildSettings& s, const NavHelpers& h, NavDetour& d, std::string& error) {
     const unsigned maxTiles = nextPow2(static_cast<unsigned>(std::max<size_t>(1, t.layers.size())));
     const int tileBits = ilog2(maxTiles);
     if (tileBits > 14) {
@@ -122,10 +136,9 @@ bool install(NavMesh::Impl& m, const NavTiles& t, std::string& error) {
     tcp.maxSimplificationError = 1.3f;
     tcp.maxTiles = static_cast<int>(maxTiles);
     tcp.maxObstacles = kMaxObstacles;
-    m.tileCache = dtAllocTileCache();
-    if (!m.tileCache || dtStatusFailed(m.tileCache->init(&tcp, &m.alloc, &m.compressor, &m.process))) {
+    d.tileCache = dtAllocTileCache();
+    if (!d.tileCache || dtStatusFailed(d.tileCache->init(&tcp, h.alloc, h.compressor, h.process))) {
         error = "tile cache init failed";
-        m.release();
         return false;
     }
     dtNavMeshParams np{};
@@ -134,45 +147,59 @@ bool install(NavMesh::Impl& m, const NavTiles& t, std::string& error) {
     np.tileHeight = np.tileWidth;
     np.maxTiles = static_cast<int>(maxTiles);
     np.maxPolys = 1 << polyBits;
-    m.mesh = dtAllocNavMesh();
-    if (!m.mesh || dtStatusFailed(m.mesh->init(&np))) {
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(&np))) {
         error = "navmesh init failed";
-        m.release();
         return false;
     }
-    m.query = dtAllocNavMeshQuery();
-    if (!m.query || dtStatusFailed(m.query->init(m.mesh, 4096))) {
+    d.query = dtAllocNavMeshQuery();
+    if (!d.query || dtStatusFailed(d.query->init(d.mesh, 4096))) {
         error = "query init failed";
-        m.release();
         return false;
     }
     for (const auto& layer : t.layers) {
         if (NavLayerSize(layer.data(), layer.size()) != layer.size()) {
             error = "bad tile";
-            m.release();
             return false;
         }
         auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(layer.size()), DT_ALLOC_PERM));
         std::copy(layer.begin(), layer.end(), data);
-        if (dtStatusFailed(m.tileCache->addTile(data, static_cast<int>(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        if (dtStatusFailed(d.tileCache->addTile(data, static_cast<int>(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
             error = "a tile was refused";
-            m.release();
             return false;
         }
     }
     for (int z = 0; z < t.tilesZ; ++z)
         for (int x = 0; x < t.tilesX; ++x)
-            if (dtStatusFailed(m.tileCache->buildNavMeshTilesAt(x, z, m.mesh))) {
+            if (dtStatusFailed(d.tileCache->buildNavMeshTilesAt(x, z, d.mesh))) {
                 error = "a tile could not be made into polygons";
-                m.release();
                 return false;
             }
+    return true;
+}
+
+// The mesh takes Detour's objects over (the old ones go).
+void adopt(NavMesh::Impl& m, NavDetour& d) {
+    m.release();
+    std::swap(m.tileCache, d.tileCache);
+    std::swap(m.mesh, d.mesh);
+    std::swap(m.query, d.query);
+    const NavBuildSettings& s = m.settings;
     const float r = std::max(2.0f, s.agentRadius * 2);
     m.extents[0] = r;
     m.extents[1] = std::max(4.0f, s.agentHeight * 2);
     m.extents[2] = r;
     m.pathBuffer.resize(kMaxPath);
+}
+
+bool install(NavMesh::Impl& m, const NavTiles& t, std::string& error) {
+    NavDetour d;
+    if (!makeDetour(t, m.settings, helpers(m), d, error)) {
+        m.release();
+        return false;
+    }
+    adopt(m, d);
     return true;
 }
 
@@ -230,8 +257,9 @@ void finish(NavMesh& nav, NavMesh::Impl& m, NavBuildOutcome outcome, const NavGe
         ++m.version;
         return;
     }
-    std::string error;
-    if (!install(m, outcome.tiles, error)) {
+    std::string error = outcome.detourError;
+    if (outcome.detour) adopt(m, *outcome.detour);
+    if (!outcome.detour && (!error.empty() || !install(m, outcome.tiles, error))) {
         if (outcome.stats.fromCache && geometry) {
             // The file passed its checks but Detour refused it: build afresh, without the cache.
             Log::Warning(where + "cached navmesh refused (" + error + "); rebuilt");
@@ -271,9 +299,15 @@ void NavMesh::RequestBuild() {
     auto geometry = std::make_shared<NavGeometry>(CollectStaticGeometry(*m.scene));
     NavBuildSettings settings = m.settings;
     std::string folder = NavCacheFolder();
-    m.pending = std::async(std::launch::async, [geometry, settings, folder] {
+    // The worker also makes Detour's polygons from the tiles, so a scene that is still loading does
+    // not wait for them at its first path.
+    m.pending = std::async(std::launch::async, [geometry, settings, folder, h = helpers(m)] {
         NavBuildOutcome r = RunNavBuild(*geometry, settings, folder);
         r.tiles.layers.shrink_to_fit();
+        if (r.ok) {
+            auto d = std::make_unique<NavDetour>();
+            if (makeDetour(r.tiles, settings, h, *d, r.detourError)) r.detour = std::move(d);
+        }
         return r;
     });
     m.inFlight = true;
