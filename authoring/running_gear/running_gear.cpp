@@ -35,6 +35,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/lod_group.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 
@@ -76,7 +77,14 @@ std::shared_ptr<platform::Mesh> toMesh(const MeshData& data, const std::string& 
     return std::make_shared<platform::Mesh>(name, data.vertices, data.normals, data.uvs, data.indices);
 }
 
-/// One material per colour and tank, shared by every part of that colour.
+/// Levels of detail of a tank's running gear, by the share of the view's height the hull fills:
+/// above the first the gear is drawn as generated; below it the wheels have half the segments,
+/// below the second they are plain discs, below the third the wheels and arms are not drawn.
+constexpr float kGearScreenHeights[] = {0.25f, 0.1f, 0.035f};
+constexpr int kGearHiddenLevel = 3;
+
+/// One material per colour and tank, shared by every part of that colour; one mesh per wheel shape;
+/// each hull's wheels and arms gathered for its levels of detail.
 class Looks {
 public:
     std::shared_ptr<platform::Material> material(const platform::Color& c) {
@@ -86,14 +94,79 @@ public:
         cache_.emplace_back(c, m);
         return m;
     }
-    void show(GameObject& go, const MeshData& data, const platform::Color& c) {
-        auto* filter = go.AddComponent<platform::MeshFilter>();
-        filter->sharedMesh = toMesh(data, go.name());
-        go.AddComponent<platform::MeshRenderer>()->setSharedMaterial(material(c));
+    platform::MeshRenderer& show(GameObject& go, const MeshData& data, const platform::Color& c) {
+        return show(go, toMesh(data, go.name()), c);
+    }
+    /// A suspension arm or hub: drawn until the running gear is hidden.
+    void showArm(GameObject& go, const MeshData& data) {
+        platform::MeshRenderer& r = show(go, data, kArmColor);
+        addPart(r, {}, kGearHiddenLevel);
+    }
+    /// A wheel `radius` m across its tread (a sprocket to its tooth tips), `width` m along its axle.
+    void showWheel(GameObject& go, bool isSprocket, float radius, float width) {
+        WheelShape* shape = nullptr;
+        for (WheelShape& w : wheels_)
+            if (w.sprocket == isSprocket && w.radius == radius && w.width == width) shape = &w;
+        if (!shape) {
+            WheelShape w{isSprocket, radius, width, {}, {}, {}};
+            const std::string name = isSprocket ? "sprocket" : "road wheel";
+            w.full = toMesh(isSprocket ? sprocket(radius, width) : road_wheel(radius, width), name);
+            // The sprocket's teeth are its shape: it keeps them until it becomes a disc.
+            w.half = isSprocket ? w.full : toMesh(road_wheel(radius, width, 6, 12), name + " (half)");
+            const float r = isSprocket ? radius * 0.9f : radius, hw = width * 0.5f;
+            w.disc = toMesh(lathe({{0, -hw}, {r, -hw}, {r, hw}, {0, hw}}, 8), name + " (disc)");
+            wheels_.push_back(std::move(w));
+            shape = &wheels_.back();
+        }
+        platform::MeshRenderer& r = show(go, shape->full, kWheelColor);
+        addPart(r, {shape->half, shape->disc}, kGearHiddenLevel);
+    }
+    /// The hull whose gear the following parts belong to (null: they take no levels).
+    void setHull(GameObject* hull) { hull_ = hull; }
+    /// Gives each hull a `LodGroup` over its gathered parts.
+    void addLevels() {
+        for (auto& [hull, parts] : hulls_) {
+            auto* group = hull->AddComponent<platform::LodGroup>();
+            group->screenHeights.assign(std::begin(kGearScreenHeights), std::end(kGearScreenHeights));
+            group->size = hullSize(*hull, parts);
+            group->parts = std::move(parts);
+        }
+        hulls_.clear();
     }
 
 private:
+    struct WheelShape {
+        bool sprocket;
+        float radius, width;
+        std::shared_ptr<platform::Mesh> full, half, disc;
+    };
+    platform::MeshRenderer& show(GameObject& go, std::shared_ptr<platform::Mesh> mesh, const platform::Color& c) {
+        auto* filter = go.AddComponent<platform::MeshFilter>();
+        filter->sharedMesh = std::move(mesh);
+        auto* renderer = go.AddComponent<platform::MeshRenderer>();
+        renderer->setSharedMaterial(material(c));
+        return *renderer;
+    }
+    void addPart(platform::MeshRenderer& r, std::vector<std::shared_ptr<platform::Mesh>> meshes, int visibleLevels) {
+        if (!hull_) return;
+        auto it = std::find_if(hulls_.begin(), hulls_.end(), [&](const auto& h) { return h.first == hull_; });
+        if (it == hulls_.end()) it = hulls_.insert(hulls_.end(), {hull_, {}});
+        it->second.push_back({&r, std::move(meshes), visibleLevels});
+    }
+    /// Across the hull's own mesh, or across its gear where it has none.
+    static float hullSize(GameObject& hull, const std::vector<platform::LodPart>& parts) {
+        if (auto* f = hull.GetComponent<platform::MeshFilter>(); f && f->sharedMesh && f->sharedMesh->vertexCount() > 0)
+            return 2.0f * f->sharedMesh->bounds().extents.magnitude();
+        platform::Bounds box{hull.transform().position(), {}};
+        for (const platform::LodPart& p : parts)
+            if (const platform::MeshRenderer* r = p.renderer.get()) box.Encapsulate(r->transform().position());
+        return std::max(1.0f, 2.0f * box.extents.magnitude());
+    }
+
     std::vector<std::pair<platform::Color, std::shared_ptr<platform::Material>>> cache_;
+    std::vector<WheelShape> wheels_;
+    GameObject* hull_ = nullptr;
+    std::vector<std::pair<GameObject*, std::vector<platform::LodPart>>> hulls_;
 };
 
 /// Places children of a group in the hull's axes around the group's origin.
@@ -168,7 +241,7 @@ GameObject& makeWheel(GameObject& group, ost::Drive_Wheel_Parent_CS& parent, pla
     }
     if (plan.visible) {
         float width = platform::Mathf::Max(0.12f, plan.radius * 0.6f);
-        looks.show(wheel, plan.sprocket ? sprocket(plan.radius, width) : road_wheel(plan.radius, width), kWheelColor);
+        looks.showWheel(wheel, plan.sprocket, plan.radius, width);
     }
     return wheel;
 }
@@ -183,7 +256,7 @@ void makeVisualWheel(GameObject& group, ost::Static_Wheel_Parent_CS& parent, con
     spin->Is_Left = left;
     spin->Parent_Script = &parent;
     float width = platform::Mathf::Max(0.12f, radius * 0.6f);
-    looks.show(wheel, isSprocket ? sprocket(radius, width) : road_wheel(radius, width), kWheelColor);
+    looks.showWheel(wheel, isSprocket, radius, width);
 }
 
 /// The group of visual wheels; turned like a road-wheel group, so a wheel's spin is its local Y angle.
@@ -264,7 +337,7 @@ bool roadWheels(GameObject& group, const ost::Create_RoadWheel_CS& r, platform::
             hinge->useLimits = true;
             hinge->limits.min = -r.Sus_Backward_Limit;
             hinge->limits.max = r.Sus_Forward_Limit;
-            looks.show(arm, armMesh, kArmColor);
+            looks.showArm(arm, armMesh);
 
             Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, -len * std::sin(a), z);
             makeWheel(group, parent, armBody, std::string("RoadWheel_") + sideName(left) + "_" + number, left,
@@ -301,7 +374,7 @@ bool sprocketOrIdler(GameObject& group, const ost::Create_SprocketIdler_Base_CS&
             MeshData armMesh;
             append_mesh(armMesh, box(Vector3(0.12f, 0.12f, std::fabs(r.Arm_Length) + 0.12f)),
                         Vector3(0.0f, 0.0f, -r.Arm_Length * 0.5f));
-            looks.show(arm, armMesh, kArmColor);
+            looks.showArm(arm, armMesh);
             wheelPos.y = armEnd.y;
             wheelPos.z = armEnd.z;
         }
@@ -428,7 +501,7 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
             slideJoint(parentArm, hull, Vector3(1.0f, 0.0f, 0.0f), r.ParentArm_LinearLimit,
                        {r.ParentArm_Spring, r.ParentArm_Damper}, r.ParentArm_AngleLimit);
             MeshData parentMesh = box(Vector3(0.1f, 0.12f, std::fabs(r.ParentArm_Spacing) * 0.5f + 0.2f));
-            looks.show(parentArm, parentMesh, kArmColor);
+            looks.showArm(parentArm, parentMesh);
             for (int c = 0; c < r.ChildArm_Num; ++c) {
                 // A child arm rocks freely, damped, so its wheels share the load.
                 Vector3 childPos = parentPos + Vector3(0.0f, r.ChildArm_Offset_Y, centredOffset(c, r.ChildArm_Num, r.ChildArm_Spacing));
@@ -445,7 +518,7 @@ bool bogies(GameObject& group, const ost::Create_RoadWheel_Type89_CS& r, platfor
                 hinge->useLimits = true;
                 hinge->limits.min = -r.ChildArm_AngleLimit;
                 hinge->limits.max = r.ChildArm_AngleLimit;
-                looks.show(childArm, box(Vector3(0.08f, 0.1f, std::fabs(r.Wheel_Spacing) + 0.1f)), kArmColor);
+                looks.showArm(childArm, box(Vector3(0.08f, 0.1f, std::fabs(r.Wheel_Spacing) + 0.1f)));
                 for (int w = 0; w < r.Wheel_Num; ++w) {
                     Vector3 wheelPos = childPos + Vector3(0.0f, r.Wheel_Offset_Y, centredOffset(w, r.Wheel_Num, r.Wheel_Spacing));
                     makeWheel(group, parent, childBody,
@@ -476,7 +549,7 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
     slideJoint(shaft, hull, Vector3(0.0f, 0.0f, 1.0f), r.Sus_Vertical_Range, {r.Sus_Vertical_Spring, r.Sus_Vertical_Damper},
                r.Sus_Torsion_Range, {r.Sus_Torsion_Spring, r.Sus_Torsion_Damper})
         .anchor = Vector3(0.0f, r.Sus_Anchor_Offset_Y, r.Sus_Anchor_Offset_Z);
-    looks.show(shaft, box(Vector3(std::fabs(r.Hub_Distance), 0.12f, 0.12f)), kArmColor);
+    looks.showArm(shaft, box(Vector3(std::fabs(r.Hub_Distance), 0.12f, 0.12f)));
 
     auto& parent = makeGroup(group, r.Wheel_Radius, r.Drive_Wheel, true);
     WheelPlan plan{r.Wheel_Radius, r.Wheel_Mass, r.Wheel_Collider_Material, false, 1.0f, 0.05f};
@@ -499,7 +572,7 @@ bool steeredWheels(GameObject& group, const ost::Create_SteeredWheel_CS& r, plat
             steer->Max_Angle = r.Max_Angle;
             steer->Rotation_Speed = r.Rotation_Speed;
         }
-        looks.show(hub, box(Vector3(0.15f, 0.2f, 0.15f)), kArmColor);
+        looks.showArm(hub, box(Vector3(0.15f, 0.2f, 0.15f)));
         Vector3 wheelPos(sx * r.Wheel_Distance * 0.5f, r.Wheel_Offset_Y, r.Wheel_Offset_Z);
         makeWheel(group, parent, hubBody, std::string("SteeredWheel_") + sideName(left), left, frame.point(wheelPos),
                   frame.rotation(wheelEuler(left)), plan, looks);
@@ -645,6 +718,7 @@ void generateOn(GameObject& go, Run& run) {
     }
     const platform::Transform* hullT = go.transform().parent();
     const float tread = hullT ? static_track_tread(hullT->gameObject()) : 0.0f;
+    looks.setHull(hullT ? &hullT->gameObject() : nullptr);
     if (road) roadWheels(go, *road, *hullRb, tread, looks);
     else if (sprocketRecord) sprocketOrIdler(go, *sprocketRecord, true, *hullRb, tread, looks);
     else if (idler) sprocketOrIdler(go, *idler, false, *hullRb, tread, looks);
@@ -669,6 +743,7 @@ void generate_running_gear(GameObject& root) {
     Run run;
     try {
         walk(root, run);
+        run.looks.addLevels();
         for (GameObject* go : run.staticBelts) {
             auto* record = go->GetComponent<ost::Create_TrackBelt_CS>();
             static_track(*go, *record);

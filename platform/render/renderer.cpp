@@ -64,6 +64,8 @@ void MeshFilter::setMesh(std::shared_ptr<Mesh> m) {
 }
 
 const Mesh* MeshRenderer::drawnMesh() const {
+    if (lodHidden) return nullptr;
+    if (lodMesh) return lodMesh.get();
     const MeshFilter* f = filter_.get();
     if (!f) {
         filter_ = gameObject().GetComponent<MeshFilter>();

@@ -55,8 +55,12 @@ private:
 
 class MeshRenderer : public Renderer {
 public:
+    /// Set by a `LodGroup`: drawn in place of the filter's mesh while set; nothing is drawn while hidden.
+    std::shared_ptr<Mesh> lodMesh;
+    bool lodHidden = false;
+
     bool localBounds(Bounds& out) const override;
-    /// The mesh drawn (the filter's), or null.
+    /// The mesh drawn (the level of detail's, else the filter's), or null.
     const Mesh* drawnMesh() const;
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
+#include "platform/render/lod_group.h"
 #include "platform/render/renderer.h"
 #include "tank_fixture.h"
 
@@ -110,6 +111,46 @@ TEST_F(RunningGear, a_copy_points_at_its_own_parts_and_a_second_pass_adds_nothin
     EXPECT_EQ(a->GetComponentsInChildren<Drive_Wheel_CS>().size(), 16u);
     EXPECT_EQ(b->GetComponentsInChildren<Static_Track_Piece_CS>().size(),
               proto.GetComponentsInChildren<Static_Track_Piece_CS>().size()) << "the track is not wrapped twice";
+}
+
+TEST_F(RunningGear, the_wheels_and_arms_of_a_copy_draw_cheaper_as_it_shrinks_and_the_hull_and_turret_always_draw) {
+    platform::GameObject* tank = platform::Instantiate(medium());
+    auto* lod = at(*tank, "MainBody").gameObject().GetComponent<platform::LodGroup>();
+    ASSERT_NE(lod, nullptr);
+    // 12 road wheels, 2 sprockets, 2 idlers, 6 return rollers and 12 suspension arms, all of the copy.
+    ASSERT_EQ(lod->parts.size(), 34u);
+    for (const platform::LodPart& p : lod->parts) {
+        ASSERT_TRUE(p.renderer);
+        EXPECT_TRUE(p.renderer->transform().IsChildOf(tank->transform())) << p.renderer->name();
+    }
+    EXPECT_GT(lod->size, 6.0f) << "across the hull with its fittings";
+    auto drawn = [&](const char* path) {
+        return at(*tank, path).gameObject().GetComponent<platform::MeshRenderer>()->drawnMesh();
+    };
+    auto own = [&](const char* path) {
+        return at(*tank, path).gameObject().GetComponent<platform::MeshFilter>()->sharedMesh.get();
+    };
+    const char* wheel = "MainBody/RoadWheels/RoadWheel_L_3";
+    const char* roller = "MainBody/SupportWheels/SupportWheel_R_2";
+    const char* arm = "MainBody/RoadWheels/Suspension_R_1";
+    const char* hull = "MainBody";
+    // Wheels of one shape share one mesh, so they draw together.
+    EXPECT_EQ(own(wheel), own("MainBody/RoadWheels/RoadWheel_R_6"));
+    lod->Show(0);
+    for (const char* p : {wheel, roller, arm, hull}) EXPECT_EQ(drawn(p), own(p)) << "near, as generated: " << p;
+    const size_t fine = own(wheel)->triangles().size();
+    lod->Show(1);
+    ASSERT_NE(drawn(wheel), nullptr);
+    EXPECT_LT(drawn(wheel)->triangles().size(), fine * 3 / 4);
+    EXPECT_EQ(drawn(arm), own(arm));
+    lod->Show(2);
+    ASSERT_NE(drawn(wheel), nullptr);
+    EXPECT_LT(drawn(wheel)->triangles().size(), fine / 5);
+    EXPECT_NEAR(drawn(wheel)->bounds().extents.x, own(wheel)->bounds().extents.x, 0.01f) << "the disc is the wheel's size";
+    lod->Show(3);
+    for (const char* p : {wheel, roller, arm}) EXPECT_EQ(drawn(p), nullptr) << p;
+    EXPECT_EQ(drawn(hull), own(hull));
+    EXPECT_EQ(drawn("MainBody/Turret/Turret_Base"), own("MainBody/Turret/Turret_Base"));
 }
 
 TEST_F(RunningGear, a_faulty_record_is_reported_and_leaves_its_group_empty) {
