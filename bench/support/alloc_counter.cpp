@@ -1,4 +1,4 @@
-#include "support/alloc_counter.h"
+#include "alloc_counter.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>

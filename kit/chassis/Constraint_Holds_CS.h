@@ -25,8 +25,11 @@ public:
     uint32_t Held(Holder holder) const { return bits[static_cast<size_t>(holder)]; }
     uint32_t Union() const;
 
-private:
+    /// The holder of the body's object, made on first use (a driver makes it at its start, so the
+    /// first stop in a battle adds no component).
     static Constraint_Holds_CS& Of(platform::Rigidbody& body);
+
+private:
     void Apply(platform::Rigidbody& body) const;
     std::array<uint32_t, 3> bits{};
 };

@@ -35,6 +35,8 @@ void Drive_Control_CS::Initialize() {
     thisRigidbody = GetComponent<platform::Rigidbody>();
     if (!thisRigidbody)
         platform::Log::Error("Drive_Control_CS on '" + name() + "' has no Rigidbody; the hull corrections are off.");
+    else
+        Constraint_Holds_CS::Of(*thisRigidbody);  // the parking brake's holder made now, not at the first stop
     defaultTorque = Torque;
     if (Acceleration_Flag) {
         // A time of 0 means "at once": an infinite rate makes Step_Rate jump to the target.

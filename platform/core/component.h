@@ -1,5 +1,6 @@
 #pragma once
 // The unit of behaviour: a C++ class deriving from Component, with lifecycle hooks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -130,8 +131,13 @@ constexpr uint32_t hookBits() {
         bits |= kHookTrigger;
     return bits;
 }
+/// A registered class's place in registration order, and how many there are (registry.cpp).
+uint32_t typeIndex(const TypeInfo& type);
+size_t typeCount();
+
 /// `dynamic_cast<T*>(c)` for the searches, learned once per registered class: the library's cast
-/// compares type names level by level, which a scene-wide search would pay on every component.
+/// compares type names level by level, which a scene-wide search would pay on every component. The
+/// table has a slot for every registered class from its first use, so learning allocates nothing.
 template <class T>
 T* componentCast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
@@ -139,15 +145,16 @@ T* componentCast(Component* c) {
     } else {
         const TypeInfo* type = c ? c->typeInfo() : nullptr;
         if (!type) return dynamic_cast<T*>(c);
-        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-        static std::unordered_map<const TypeInfo*, std::ptrdiff_t> offsets;  // base offset of T in the class
-        auto it = offsets.find(type);
-        if (it == offsets.end()) {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN, kUnknown = PTRDIFF_MIN + 1;
+        static std::vector<std::ptrdiff_t> offsets;  // base offset of T in each class, by type index
+        const size_t i = typeIndex(*type);
+        if (i >= offsets.size()) offsets.resize(std::max(typeCount(), i + 1), kUnknown);
+        std::ptrdiff_t& at = offsets[i];
+        if (at == kUnknown) {
             T* t = dynamic_cast<T*>(c);
-            std::ptrdiff_t at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
-            it = offsets.emplace(type, at).first;
+            at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
         }
-        return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+        return at == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at);
     }
 }
 

@@ -23,6 +23,7 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
     if (it != t.byName.end()) return *it->second;
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    info->index = static_cast<uint32_t>(t.byName.size());
     info->type = type;
     TypeInfo* raw = info.get();
     t.byName.emplace(std::move(name), std::move(info));
@@ -41,6 +42,13 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     auto it = t.byType.find(type);
     return it == t.byType.end() ? nullptr : it->second;
 }
+
+size_t TypeRegistry::Count() { return tables().byName.size(); }
+
+namespace detail {
+uint32_t typeIndex(const TypeInfo& type) { return type.index; }
+size_t typeCount() { return TypeRegistry::Count(); }
+}  // namespace detail
 
 std::vector<std::string> TypeRegistry::ComponentNames() {
     std::vector<std::string> v;

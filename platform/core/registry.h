@@ -82,6 +82,7 @@ public:
     using RoutineStarter = std::function<Routine(Component&, const MessageArg&)>;
 
     std::string name;
+    uint32_t index = 0;  ///< registration order: 0 .. TypeRegistry::Count() - 1
     std::type_index type{typeid(void)};
     std::type_index baseType{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;  // null for abstract classes and records
@@ -105,6 +106,8 @@ public:
     static TypeInfo& Add(std::string name, std::type_index type);
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
+    /// How many classes are registered (each TypeInfo's index is below it).
+    static size_t Count();
     /// Names of every registered component class (for error messages and tools).
     static std::vector<std::string> ComponentNames();
 };

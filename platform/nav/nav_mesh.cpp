@@ -1,11 +1,13 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/disk_cache.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -220,6 +222,10 @@ NavBuildSettings sceneSettings(const Scene& scene) {
 // ---- the mesh ----
 
 NavMesh::NavMesh(Scene& scene) : impl_(std::make_unique<Impl>()) {
+    // Tiles rebuilt around an obstacle take their working memory from the free lists (blocks from
+    // before the switch still reach free() through Release).
+    static const bool pooled = (dtAllocSetCustom([](size_t n, dtAllocHint) { return block_pool::Allocate(n); }, &block_pool::Release), true);
+    (void)pooled;
     impl_->scene = &scene;
     impl_->settings = NavBuildSettings{}.sanitized();
 }

@@ -292,8 +292,11 @@ void PhysicsWorld::syncStructure() {
     structureDirty_ = false;
     seenStructure_ = scene_.structureVersion();
     for (Rigidbody::Impl* b : bodies_) b->depth = depthOf(b->self->transform());
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; });
+    auto shallower = [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; };
+    // stable_sort takes a heap buffer at every call; an object made or moved mid-battle rarely
+    // changes the order.
+    if (!std::is_sorted(bodies_.begin(), bodies_.end(), shallower))
+        std::stable_sort(bodies_.begin(), bodies_.end(), shallower);
     for (Collider::Impl* c : colliders_) {
         Collider& col = *c->self;
         int layer = col.gameObject().layer();

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -94,7 +94,10 @@ void reportNonFinite(PhysicsSettings& s, const std::string& what, const GameObje
 // ---- world lifetime ----
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSettings()) {
-    bullet_memory::Install();
+    // Bullet's aligned allocator asks ours for the padded block and hands the same pointer back on
+    // free, so blocks from before the switch still reach free() through Release.
+    static const bool pooled = (btAlignedAllocSetCustom(&block_pool::Allocate, &block_pool::Release), true);
+    (void)pooled;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -1,17 +1,15 @@
-#include "platform/physics/bullet_memory.h"
-
-#include <LinearMath/btAlignedAllocator.h>
+#include "platform/core/block_pool.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
-namespace platform::bullet_memory {
+namespace platform::block_pool {
 
 namespace {
 
-// Block sizes are powers of two from 32 B to 64 KiB (Bullet's arrays grow by doubling); each list is
+// Block sizes are powers of two from 32 B to 64 KiB (the libraries' arrays grow by doubling); each list is
 // carved from slabs of 256 KiB that are kept for the process. Bigger blocks, and any once the slab
 // table is full, are plain malloc: they are rare and freeing tells them apart by address.
 constexpr int kClasses = 12;
@@ -105,11 +103,4 @@ size_t ReservedBytes() {
     return static_cast<size_t>(g_slabCount) * kSlabBytes;
 }
 
-void Install() {
-    // Bullet's aligned allocator asks ours for the padded block and hands the same pointer back on
-    // free, so blocks from before the switch still reach free() through Release.
-    static const bool installed = (btAlignedAllocSetCustom(&Allocate, &Release), true);
-    (void)installed;
-}
-
-}  // namespace platform::bullet_memory
+}  // namespace platform::block_pool

@@ -1,4 +1,4 @@
-// Bullet's blocks: given back and taken again by size, so contacts that come and go reuse memory.
+// The libraries' blocks: given back and taken again by size, so contacts and tiles that come and go reuse memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <set>
 #include <vector>
 
-#include "platform/physics/bullet_memory.h"
+#include "platform/core/block_pool.h"
 
 namespace {
 
-namespace bm = platform::bullet_memory;
+namespace bm = platform::block_pool;
 
-TEST(BulletMemory, a_block_given_back_is_the_next_one_of_its_size_and_live_blocks_never_overlap) {
+TEST(BlockPool, a_block_given_back_is_the_next_one_of_its_size_and_live_blocks_never_overlap) {
     struct Case {
         size_t bytes;
     };
@@ -40,12 +40,12 @@ TEST(BulletMemory, a_block_given_back_is_the_next_one_of_its_size_and_live_block
     }
 }
 
-TEST(BulletMemory, large_blocks_and_blocks_from_before_the_switch_go_back_to_the_c_library) {
+TEST(BlockPool, large_blocks_and_blocks_from_before_the_switch_go_back_to_the_c_library) {
     void* big = bm::Allocate(1 << 20);
     ASSERT_NE(big, nullptr);
     std::memset(big, 1, 1 << 20);
     bm::Release(big);
-    void* before = std::malloc(48);  // what Bullet took before its allocator was switched
+    void* before = std::malloc(48);  // what a library took before its allocator was switched
     bm::Release(before);
     bm::Release(nullptr);
 }
