@@ -3,17 +3,15 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <memory>
 #include <span>
-#include <thread>
-
-#include <sched.h>
 
 #include "platform/core/disk_cache.h"
+#include "platform/core/parallel.h"
 #include "platform/nav/nav_internal.h"
 
 namespace platform {
@@ -28,14 +26,6 @@ struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeC
 struct LayerSetDeleter { void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); } };
 
 size_t alignedHeader() { return (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3); }
-
-// The cores this process may run on (its affinity, not the machine's count), at most four.
-int BuildThreads() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(n, 1, 4);
-}
 
 }  // namespace
 
@@ -228,16 +218,12 @@ bool BuildNavTiles(const NavGeometry& g, const NavBuildSettings& s, NavTiles& ou
     const int tiles = out.tilesX * out.tilesZ;
     std::vector<std::vector<std::vector<uint8_t>>> made(static_cast<size_t>(tiles));
     std::vector<std::string> errors(static_cast<size_t>(tiles));
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < tiles; i = next++)
-            if (!buildTile(i % out.tilesX, i / out.tilesX, made[static_cast<size_t>(i)], errors[static_cast<size_t>(i)]))
-                next = tiles;  // stop early; the first failed tile's error is reported
-    };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < std::min(BuildThreads(), tiles); ++k) helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers) h.join();
+    std::atomic<bool> failed{false};
+    ParallelFor(tiles, [&](int i) {
+        // After a failure the rest are skipped; the first failed tile's error is reported.
+        if (!failed && !buildTile(i % out.tilesX, i / out.tilesX, made[static_cast<size_t>(i)], errors[static_cast<size_t>(i)]))
+            failed = true;
+    });
     for (int i = 0; i < tiles; ++i) {
         if (!errors[static_cast<size_t>(i)].empty()) {
             error = errors[static_cast<size_t>(i)];
