@@ -78,23 +78,23 @@ std::string CacheFilePath(const std::string& folder, uint64_t key, std::string_v
 
 bool ReadCacheFile(const std::string& path, const CacheFormat& format, uint64_t key, std::vector<uint8_t>& payload,
                    std::string& why) {
+    auto refuse = [&](std::string reason) {
+        why = std::move(reason);
+        payload.clear();
+        return false;
+    };
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        why = "missing";
-        return false;
-    }
-    if (size < kHeaderBytes + kChecksumBytes || size > format.maxBytes) {
-        why = "has a bad size (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (ec) return refuse("missing");
+    if (size < kHeaderBytes + kChecksumBytes || size > format.maxBytes)
+        return refuse("has a bad size (" + std::to_string(size) + " bytes)");
+    // Read straight into the caller's buffer; the envelope is cut off in place once it checks out.
+    std::vector<uint8_t>& bytes = payload;
+    bytes.resize(static_cast<size_t>(size));
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-            why = "is unreadable";
-            return false;
-        }
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+            return refuse("is unreadable");
     }
     uint32_t magic = 0, version = 0;
     uint64_t fileKey = 0, length = 0, sum = 0;
@@ -103,23 +103,12 @@ bool ReadCacheFile(const std::string& path, const CacheFormat& format, uint64_t 
     std::memcpy(&fileKey, bytes.data() + 8, 8);
     std::memcpy(&length, bytes.data() + 16, 8);
     std::memcpy(&sum, bytes.data() + bytes.size() - kChecksumBytes, kChecksumBytes);
-    if (magic != format.magic || version != format.version) {
-        why = "is of another format";
-        return false;
-    }
-    if (length != bytes.size() - kHeaderBytes - kChecksumBytes) {
-        why = "is truncated or has trailing bytes";
-        return false;
-    }
-    if (Hash64(bytes.data(), bytes.size() - kChecksumBytes) != sum) {
-        why = "fails its checksum";
-        return false;
-    }
-    if (fileKey != key) {
-        why = "holds another entry";
-        return false;
-    }
-    payload.assign(bytes.begin() + kHeaderBytes, bytes.end() - kChecksumBytes);
+    if (magic != format.magic || version != format.version) return refuse("is of another format");
+    if (length != bytes.size() - kHeaderBytes - kChecksumBytes) return refuse("is truncated or has trailing bytes");
+    if (Hash64(bytes.data(), bytes.size() - kChecksumBytes) != sum) return refuse("fails its checksum");
+    if (fileKey != key) return refuse("holds another entry");
+    bytes.resize(bytes.size() - kChecksumBytes);
+    bytes.erase(bytes.begin(), bytes.begin() + kHeaderBytes);
     return true;
 }
 

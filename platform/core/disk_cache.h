@@ -37,7 +37,8 @@ struct CacheFormat {
 std::string CacheFilePath(const std::string& folder, uint64_t key, std::string_view extension);
 
 /// Reads a file written by WriteCacheFile into `payload`. False with `why` set when it cannot be used:
-/// "missing" when there is no file, else what is wrong with it (bad size, other format, checksum mismatch...).
+/// "missing" when there is no file, else what is wrong with it (bad size, other format, checksum mismatch...);
+/// `payload` is then empty.
 bool ReadCacheFile(const std::string& path, const CacheFormat& format, uint64_t key, std::vector<uint8_t>& payload,
                    std::string& why);
 
