@@ -20,6 +20,7 @@ namespace {
 
 // Version 2: the shared cache envelope around the tiles.
 constexpr CacheFormat kCacheFormat{0x564e534f /* "OSNV" */, 2, 512u << 20};
+constexpr uint64_t kMaxFolderBytes = uint64_t{1} << 30;
 
 struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
 struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
@@ -310,6 +311,8 @@ NavBuildOutcome RunNavBuild(const NavGeometry& geometry, const NavBuildSettings&
         if (!path.empty() && why != "missing") r.stats.cacheRejected = true;
         r.ok = BuildNavTiles(geometry, s, r.tiles, r.error);
         if (r.ok && !path.empty()) r.stats.cacheWritten = WriteNavCache(path, r.stats.hash, r.tiles);
+        // Every changed map leaves a file of tens of megabytes: the oldest go once they add up.
+        if (r.stats.cacheWritten) TrimCacheFolder(cacheFolder, kMaxFolderBytes);
     }
     if (r.stats.cacheRejected) r.note = "cache file " + path + " " + why + "; rebuilt";
     r.stats.tiles = static_cast<int>(r.tiles.layers.size());
