@@ -1,12 +1,17 @@
 // Rendering a battle offscreen at 1280×720: the Range as it was before the terrain (a flat ground box,
-// hard shadows, no anti-aliasing), the Range as it ships (terrain, village, soft shadows, FXAA) and
-// the same with ten tanks, in one run so their ratios hold on any machine. Run on two cores of
-// software GL as the budget is stated: taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/bench_battle_render
+// hard shadows, no anti-aliasing), the Range as it ships (terrain, village, soft shadows, FXAA), the
+// same with ten tanks and mission level 9 as a player starts it, in one run so their ratios hold on
+// any machine. Run on two cores of software GL as the budget is stated:
+//   taskset -c 2,3 env LP_NUM_THREADS=2 build/bench/bench_battle_render
+// Besides time, one frame's pipeline statistics where the driver has them (fragment-shader
+// invocations and primitives, counted by the driver): they do not move with the machine's load.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +30,10 @@
 #include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/store.h"
+#include "game/Progress_Keys.h"
+#include "kit/chassis/MainBody_Setting_CS.h"
 
 using namespace platform;
 
@@ -40,6 +49,59 @@ double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Fragment-shader invocations and primitives of one frame, from the driver's counters; false without them.
+bool FrameStatistics(Engine& engine, RenderModule& render, double& fragments, double& primitives) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return false;
+    GLuint q[2];
+    glGenQueries(2, q);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, q[0]);
+    glBeginQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB, q[1]);
+    engine.Frame(1.0f / 60.0f);
+    render.Finish();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB);
+    GLuint64 v[2] = {};
+    for (int i = 0; i < 2; ++i) glGetQueryObjectui64v(q[i], GL_QUERY_RESULT, &v[i]);
+    glDeleteQueries(2, q);
+    fragments = static_cast<double>(v[0]);
+    primitives = static_cast<double>(v[1]);
+    return true;
+}
+
+// Steady frames of whatever the engine shows, with the counters every case reports.
+void MeasureFrames(benchmark::State& state, Engine& engine, RenderModule& render) {
+    for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);
+    render.Finish();
+    bench::AllocationScope allocs;
+    // CPU time counts llvmpipe's threads too, and is steadier than wall time on a shared machine;
+    // the main thread's own share is what the render threads cannot take over.
+    std::clock_t cpu0 = std::clock();
+    double main0 = ThreadSeconds();
+    auto wall0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        render.Finish();
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    double mainThread = ThreadSeconds() - main0;
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = n / wall;
+    state.counters["ms/frame"] = 1000 * wall / n;
+    state.counters["cpu ms/frame"] = 1000 * cpu / n;
+    state.counters["main ms/frame"] = 1000 * mainThread / n;
+    state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
+    state.counters["draw calls"] = render.stats().drawCalls;
+    state.counters["triangles"] = render.stats().triangles;
+    state.counters["renderers seen"] = render.stats().visibleRenderers;
+    double fragments = 0, primitives = 0;
+    if (FrameStatistics(engine, render, fragments, primitives)) {
+        state.counters["fragments"] = fragments;
+        state.counters["primitives"] = primitives;
+    }
+    render.UseNull();
 }
 
 enum class Look { Before, Range, Battle };
@@ -70,31 +132,37 @@ void RangeFrames(benchmark::State& state, Look look) {
             Instantiate(*proto, {-24.0f + 9.0f * static_cast<float>(i), 0.0f, 40.0f + 12.0f * static_cast<float>(i % 3)},
                         Quaternion::Euler(0, 20.0f * static_cast<float>(i), 0));
     }
-    for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);
-    render->Finish();
-    bench::AllocationScope allocs;
-    // CPU time counts llvmpipe's threads too, and is steadier than wall time on a shared machine;
-    // the main thread's own share is what the render threads cannot take over.
-    std::clock_t cpu0 = std::clock();
-    double main0 = ThreadSeconds();
-    auto wall0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        render->Finish();
+    MeasureFrames(state, engine, *render);
+}
+
+// Mission level 9 as a player starts it (the level and the starting tank chosen through the store, on a
+// throw-away data folder), seen from the player's tank four seconds in; the "tanks" counter says how many are out.
+void Level(benchmark::State& state) {
+    auto window = bench::OpenOffscreenWindow(state);
+    if (!window) return;
+    char folder[] = "/tmp/ostrak-bench-render-level-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary data folder");
+        return;
     }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-    double mainThread = ThreadSeconds() - main0;
-    double n = static_cast<double>(state.iterations());
-    state.counters["fps"] = n / wall;
-    state.counters["ms/frame"] = 1000 * wall / n;
-    state.counters["cpu ms/frame"] = 1000 * cpu / n;
-    state.counters["main ms/frame"] = 1000 * mainThread / n;
-    state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
-    state.counters["draw calls"] = render->stats().drawCalls;
-    state.counters["triangles"] = render->stats().triangles;
-    state.counters["renderers seen"] = render->stats().visibleRenderers;
-    render->UseNull();
+    SetDataFolder(folder);
+    Store::OpenGlobal(folder);
+    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::unlocked, 9);
+    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::Player, 0);
+    {
+        std::string error;
+        Engine engine(bench::OffscreenEngineOptions());
+        RenderModule* render = RenderModule::Of(engine);
+        if (!render->UseGl(1280, 720, &error) || !SceneManager::LoadNow("DorGamePlay")) {
+            state.SkipWithError(("the level cannot be drawn: " + error).c_str());
+        } else {
+            for (int i = 0; i < 240; ++i) engine.Frame(1.0f / 60.0f);  // loaded, spawned, under way
+            state.counters["tanks"] = static_cast<double>(engine.scene().FindObjectsOfType<Varnak::Ostrak::MainBody_Setting_CS>().size());
+            MeasureFrames(state, engine, *render);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 void RangeBefore(benchmark::State& state) { RangeFrames(state, Look::Before); }
@@ -103,6 +171,7 @@ void RangeBattle(benchmark::State& state) { RangeFrames(state, Look::Battle); }
 BENCHMARK(RangeBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(Range)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(RangeBattle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(Level)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 
