@@ -135,9 +135,29 @@ constexpr uint32_t hookBits() {
 uint32_t typeIndex(const TypeInfo& type);
 size_t typeCount();
 
-/// `dynamic_cast<T*>(c)` for the searches, learned once per registered class: the library's cast
-/// compares type names level by level, which a scene-wide search would pay on every component. The
-/// table has a slot for every registered class from its first use, so learning allocates nothing.
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+/// Where T sits in a component of registered class `type` (`c` is one of them), or kNotA: learned
+/// once per class from one dynamic_cast, since the library's cast compares type names level by level,
+/// which a scene-wide search would pay on every component. The table has a slot for every registered
+/// class from its first use, so learning allocates nothing.
+template <class T>
+std::ptrdiff_t castOffset(const TypeInfo& type, Component* c) {
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
+    static std::vector<std::ptrdiff_t> offsets;  // base offset of T in each class, by type index
+    const size_t i = typeIndex(type);
+    if (i >= offsets.size()) offsets.resize(std::max(typeCount(), i + 1), kUnknown);
+    std::ptrdiff_t& at = offsets[i];
+    if (at == kUnknown) {
+        T* t = dynamic_cast<T*>(c);
+        at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+    }
+    return at;
+}
+template <class T>
+T* castAt(Component* c, std::ptrdiff_t at) {
+    return at == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at);
+}
+/// `dynamic_cast<T*>(c)` for the searches, through the table of `castOffset`.
 template <class T>
 T* componentCast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
@@ -145,16 +165,7 @@ T* componentCast(Component* c) {
     } else {
         const TypeInfo* type = c ? c->typeInfo() : nullptr;
         if (!type) return dynamic_cast<T*>(c);
-        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN, kUnknown = PTRDIFF_MIN + 1;
-        static std::vector<std::ptrdiff_t> offsets;  // base offset of T in each class, by type index
-        const size_t i = typeIndex(*type);
-        if (i >= offsets.size()) offsets.resize(std::max(typeCount(), i + 1), kUnknown);
-        std::ptrdiff_t& at = offsets[i];
-        if (at == kUnknown) {
-            T* t = dynamic_cast<T*>(c);
-            at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
-        }
-        return at == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at);
+        return castAt<T>(c, castOffset<T>(*type, c));
     }
 }
 

@@ -36,6 +36,7 @@ Scene::~Scene() {
     objects_.clear();
     components_.clear();
     for (auto& slots : hookSlots_) slots.clear();
+    classSlots_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
     services_.clear();
 }
@@ -98,6 +99,7 @@ void Scene::registerComponent(Component* c) {
     c->sceneSlot_ = components_.size();
     components_.push_back(c);
     listHooks(c);
+    listClass(c);
 }
 
 namespace {
@@ -107,6 +109,14 @@ constexpr uint32_t kFrameHooks[4] = {kHookUpdate, kHookFixedUpdate, kHookLateUpd
 void Scene::listHooks(Component* c) {
     for (size_t k = 0; k < 4; ++k)
         if (c->hooks_ & kFrameHooks[k]) hookSlots_[k].push_back(c->sceneSlot_);
+}
+
+void Scene::listClass(Component* c) {
+    // Slot 0 holds the unregistered classes, slot i + 1 the class of type index i.
+    const size_t i = c->type_ ? detail::typeIndex(*c->type_) + 1 : 0;
+    if (i >= classSlots_.size()) classSlots_.resize(std::max(detail::typeCount() + 1, i + 1));
+    classSlots_[i].type = c->type_;
+    classSlots_[i].slots.push_back(c->sceneSlot_);
 }
 
 void Scene::runEnable(Component& c) {
@@ -349,7 +359,11 @@ void Scene::renumber() {
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
     for (auto& slots : hookSlots_) slots.clear();
-    for (Component* c : components_) listHooks(c);
+    for (ClassSlots& cls : classSlots_) cls.slots.clear();
+    for (Component* c : components_) {
+        listHooks(c);
+        listClass(c);
+    }
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -414,6 +428,7 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
             c->sceneSlot_ = components_.size();
             components_.push_back(c.get());
             listHooks(c.get());
+            listClass(c.get());
             if (c->startQueued_ && !c->started_) pendingStart_.push_back(c.get());
         }
         g->sceneSlot_ = objects_.size();

@@ -1,7 +1,9 @@
 #pragma once
 // A scene: its objects in creation order, the component lists the frame walks, and per-scene services.
+#include <algorithm>
 #include <any>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,18 +53,21 @@ public:
     /// First / all components of type T on active objects, in creation order (disabled included).
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->gameObject().activeInHierarchy())
-                if (auto t = detail::componentCast<T>(c)) return t;
-        return nullptr;
+        return FindObjectOfType<T>([](const T*) { return true; });
     }
     /// First component of type T on an active object for which `pred(T*)` holds, in creation order.
     template <class T, class Pred>
     T* FindObjectOfType(Pred&& pred) const {
-        for (Component* c : components_)
-            if (c && c->gameObject().activeInHierarchy())
-                if (auto t = detail::componentCast<T>(c); t && pred(t)) return t;
-        return nullptr;
+        T* found = nullptr;
+        size_t at = SIZE_MAX;
+        forEachOfType<T>([&](size_t slot, T* t) {
+            if (slot >= at) return false;
+            if (!pred(t)) return true;
+            found = t;
+            at = slot;
+            return false;
+        });
+        return found;
     }
     /// `f(T*)` for every T on an active object, in creation order, without building a list: what is
     /// made during the walk is not visited, what is destroyed at once is skipped.
@@ -76,9 +81,21 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> v;
-        for (Component* c : components_)
-            if (c && c->gameObject().activeInHierarchy())
-                if (auto t = detail::componentCast<T>(c)) v.push_back(t);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            forEachOfType<T>([&](size_t, T* t) {
+                v.push_back(t);
+                return true;
+            });
+            // Class by class: back into creation order.
+            auto bySlot = [](const T* a, const T* b) {
+                return static_cast<const Component*>(a)->sceneSlot_ < static_cast<const Component*>(b)->sceneSlot_;
+            };
+            if (!std::is_sorted(v.begin(), v.end(), bySlot)) std::sort(v.begin(), v.end(), bySlot);
+        } else {
+            for (Component* c : components_)
+                if (c && c->gameObject().activeInHierarchy())
+                    if (auto t = dynamic_cast<T*>(c)) v.push_back(t);
+        }
         return v;
     }
     /// Active object by name, or by a path "Root/Child"; first in creation order.
@@ -134,6 +151,37 @@ private:
     void compact();
     void adopt(std::vector<std::unique_ptr<GameObject>> tree);
     void listHooks(Component* c);
+    void listClass(Component* c);
+
+    /// Calls `visit(slot, t)` for each component of type T on an active object, class by class and
+    /// within a class in creation order, until it returns false for that class. Only the classes that
+    /// are a T are walked: a search costs the classes in the scene plus the matches, not every component.
+    template <class T, class Visit>
+    void forEachOfType(Visit&& visit) const {
+        for (const ClassSlots& cls : classSlots_) {
+            std::ptrdiff_t at = detail::kNotA;
+            bool known = false;
+            for (size_t slot : cls.slots) {
+                Component* c = components_[slot];
+                if (!c) continue;
+                T* t = nullptr;
+                if constexpr (std::is_same_v<T, Component>) {
+                    t = c;
+                } else if (!cls.type) {
+                    t = dynamic_cast<T*>(c);
+                } else {
+                    if (!known) {
+                        at = detail::castOffset<T>(*cls.type, c);
+                        known = true;
+                        if (at == detail::kNotA) break;
+                    }
+                    t = detail::castAt<T>(c, at);
+                }
+                if (!t || !c->gameObject().activeInHierarchy()) continue;
+                if (!visit(slot, t)) break;
+            }
+        }
+    }
     std::vector<std::unique_ptr<GameObject>> release(GameObject& root);
 
     std::string name_;
@@ -147,6 +195,12 @@ private:
     // Per frame hook (update, fixed update, late update, GUI): the slots in components_ of the
     // components that override it, ascending, so a frame walks only those. Rebuilt at compaction.
     std::array<std::vector<size_t>, 4> hookSlots_;
+    // Per registered class by type index (first: every unregistered one), the slots of its components, ascending.
+    struct ClassSlots {
+        const TypeInfo* type = nullptr;
+        std::vector<size_t> slots;
+    };
+    std::vector<ClassSlots> classSlots_;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> pendingDestroy_;
     struct Delayed { Ref<Object> target; double due; };

@@ -52,6 +52,12 @@ const Register<Probe> probeType("Probe", [](TypeBuilder<Probe>& t) {
     t.message("Relay", &Probe::Relay);
 });
 
+// A registered subclass of Probe, and one the registry does not know.
+class Sub_Probe : public Probe {};
+const Register<Sub_Probe> subProbeType("Sub_Probe", [](TypeBuilder<Sub_Probe>& t) { t.base<Probe>(); });
+class Unlisted_Probe : public Probe {};
+class Counter_Free_Component : public Component {};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { journal().clear(); }
@@ -302,6 +308,29 @@ TEST_F(CoreTest, searches_match_subclasses_in_order_and_skip_inactive_objects) {
     EXPECT_EQ(scene().FindObjectOfType<Probe>(), pb);
     EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
     EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+}
+
+TEST_F(CoreTest, scene_searches_keep_creation_order_across_classes_removals_and_compaction) {
+    Sub_Probe* sub = make("Sub")->AddComponent<Sub_Probe>();
+    Probe* first = make("First")->AddComponent<Probe>();
+    make("Quiet")->AddComponent<Counter_Free_Component>();
+    Unlisted_Probe* unlisted = make("Unlisted")->AddComponent<Unlisted_Probe>();
+    Sub_Probe* sub2 = make("Sub2")->AddComponent<Sub_Probe>();
+    Probe* last = make("Last")->AddComponent<Probe>();
+    unlisted->Value = 7;
+    EXPECT_EQ(scene().FindObjectOfType<Probe>(), sub);
+    EXPECT_EQ(scene().FindObjectsOfType<Probe>(), (std::vector<Probe*>{sub, first, unlisted, sub2, last}));
+    EXPECT_EQ(scene().FindObjectOfType<Probe>([](const Probe* p) { return p->Value == 7; }), unlisted);
+    EXPECT_EQ(scene().FindObjectOfType<Sub_Probe>([sub](const Sub_Probe* p) { return p != sub; }), sub2);
+    DestroyImmediate(&sub->gameObject());
+    EXPECT_EQ(scene().FindObjectOfType<Probe>(), first);
+    first->gameObject().SetActive(false);
+    EXPECT_EQ(scene().FindObjectOfType<Probe>(), unlisted);
+    engine.Frame(0.02f);  // compaction of the removed slot
+    Probe* made = make("Made")->AddComponent<Probe>();
+    EXPECT_EQ(scene().FindObjectsOfType<Probe>(), (std::vector<Probe*>{unlisted, sub2, last, made}));
+    EXPECT_EQ(scene().FindObjectsOfType<Sub_Probe>(), (std::vector<Sub_Probe*>{sub2}));
+    EXPECT_EQ(scene().FindObjectOfType<Unlisted_Probe>(), unlisted);
 }
 
 TEST_F(CoreTest, instantiation_remaps_inner_references_and_keeps_outer_ones) {
