@@ -57,12 +57,14 @@ std::shared_ptr<platform::Texture> getTexture(ByteReader& r, std::string& why) {
 
 struct TextureKind {
     using Asset = platform::Texture;
+    static constexpr char kTag = 't';  ///< first letter of the key
     static void put(ByteWriter& w, const Asset& t) { putTexture(w, t); }
     static std::shared_ptr<Asset> get(ByteReader& r, std::string& why) { return getTexture(r, why); }
 };
 
 struct HeightFieldKind {
     using Asset = platform::HeightField;
+    static constexpr char kTag = 'h';
     static void put(ByteWriter& w, const Asset& f) {
         w.Put(static_cast<int32_t>(f.width));
         w.Put(static_cast<int32_t>(f.depth));
@@ -97,6 +99,7 @@ struct HeightFieldKind {
 
 struct ClipKind {
     using Asset = platform::AudioClip;
+    static constexpr char kTag = 'c';
     static void put(ByteWriter& w, const Asset& c) {
         w.Text(c.name());
         w.Put(static_cast<int32_t>(c.frequency()));
@@ -116,6 +119,28 @@ struct ClipKind {
         return c;
     }
 };
+
+// The asset of a payload: its key text first (compared with `key` unless that is null), then the asset,
+// then nothing.
+template <class Kind>
+std::shared_ptr<typename Kind::Asset> decode(std::span<const uint8_t> payload, const std::string* key, std::string& why) {
+    ByteReader r(payload);
+    std::string stored;
+    if (!r.Text(stored, payload.size())) {
+        why = "has no key";
+        return nullptr;
+    }
+    if (key && stored != *key) {
+        why = "holds another entry";
+        return nullptr;
+    }
+    std::shared_ptr<typename Kind::Asset> a = Kind::get(r, why);
+    if (a && !r.atEnd()) {
+        why = "has trailing bytes";
+        return nullptr;
+    }
+    return a;
+}
 
 // ---- the cache ----
 
@@ -138,13 +163,13 @@ AssetCacheSettings settingsLocked(State& s) {
 }
 
 template <class Kind>
-std::shared_ptr<typename Kind::Asset> cached(char tag, const nlohmann::json& params, size_t shareLimit,
+std::shared_ptr<typename Kind::Asset> cached(const nlohmann::json& params, size_t shareLimit,
                                              const std::function<std::shared_ptr<typename Kind::Asset>()>& make) {
     using Asset = typename Kind::Asset;
     State& s = state();
     // What decides the output: the kind, the code that makes it and every parameter (generator name,
     // seed and size among them). The text is kept in the file too, so even equal hashes cannot mix.
-    const std::string key = std::string(1, tag) + GeneratorFingerprint() + params.dump();
+    const std::string key = std::string(1, Kind::kTag) + GeneratorFingerprint() + params.dump();
     AssetCacheSettings settings;
     {
         std::lock_guard lock(s.mutex);
@@ -154,7 +179,7 @@ std::shared_ptr<typename Kind::Asset> cached(char tag, const nlohmann::json& par
     auto share = [&](const std::shared_ptr<Asset>& a) {
         if (!a || shareLimit == 0) return;
         std::lock_guard lock(s.mutex);
-        if (s.sharedCount[tag] < shareLimit && s.shared.emplace(key, a).second) ++s.sharedCount[tag];
+        if (s.sharedCount[Kind::kTag] < shareLimit && s.shared.emplace(key, a).second) ++s.sharedCount[Kind::kTag];
     };
 
     const uint64_t hash = platform::Hash64(key.data(), key.size());
@@ -162,12 +187,7 @@ std::shared_ptr<typename Kind::Asset> cached(char tag, const nlohmann::json& par
     std::string why;
     std::vector<uint8_t> payload;
     if (!path.empty() && platform::ReadCacheFile(path, kFormat, hash, payload, why)) {
-        ByteReader r(payload);
-        std::string stored;
-        if (!r.Text(stored, payload.size())) why = "has no key";
-        else if (stored != key) why = "holds another entry";
-        else if (std::shared_ptr<Asset> a = Kind::get(r, why); a && !r.atEnd()) why = "has trailing bytes";
-        else if (a) {
+        if (std::shared_ptr<Asset> a = decode<Kind>(payload, &key, why)) {
             share(a);
             return a;
         }
@@ -212,19 +232,30 @@ void ForgetSharedAssets() {
     s.sharedCount.clear();
 }
 
+bool DecodeCachedAsset(std::span<const uint8_t> payload, std::string& why) {
+    // The key text starts with the kind's tag.
+    const char tag = payload.size() > 8 ? static_cast<char>(payload[8]) : '\0';
+    bool ok = false;
+    if (tag == TextureKind::kTag) ok = decode<TextureKind>(payload, nullptr, why) != nullptr;
+    else if (tag == HeightFieldKind::kTag) ok = decode<HeightFieldKind>(payload, nullptr, why) != nullptr;
+    else if (tag == ClipKind::kTag) ok = decode<ClipKind>(payload, nullptr, why) != nullptr;
+    else why = "holds no known kind of asset";
+    return ok;
+}
+
 std::shared_ptr<platform::Texture> CachedTexture(const nlohmann::json& params, size_t shareLimit,
                                                  const std::function<std::shared_ptr<platform::Texture>()>& make) {
-    return cached<TextureKind>('t', params, shareLimit, make);
+    return cached<TextureKind>(params, shareLimit, make);
 }
 
 std::shared_ptr<platform::HeightField> CachedHeightField(const nlohmann::json& params, size_t shareLimit,
                                                          const std::function<std::shared_ptr<platform::HeightField>()>& make) {
-    return cached<HeightFieldKind>('h', params, shareLimit, make);
+    return cached<HeightFieldKind>(params, shareLimit, make);
 }
 
 std::shared_ptr<platform::AudioClip> CachedClip(const nlohmann::json& params, size_t shareLimit,
                                                 const std::function<std::shared_ptr<platform::AudioClip>()>& make) {
-    return cached<ClipKind>('c', params, shareLimit, make);
+    return cached<ClipKind>(params, shareLimit, make);
 }
 
 }  // namespace authoring

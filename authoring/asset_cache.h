@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -40,5 +41,9 @@ std::shared_ptr<platform::HeightField> CachedHeightField(const nlohmann::json& p
                                                          const std::function<std::shared_ptr<platform::HeightField>()>& make);
 std::shared_ptr<platform::AudioClip> CachedClip(const nlohmann::json& params, size_t shareLimit,
                                                 const std::function<std::shared_ptr<platform::AudioClip>()>& make);
+
+/// Reads the payload of a cache file (what follows the envelope) as whichever asset it holds, and drops
+/// it: true when it is a whole, usable asset, else false with `why` (the fuzz target and its corpus).
+bool DecodeCachedAsset(std::span<const uint8_t> payload, std::string& why);
 
 }  // namespace authoring

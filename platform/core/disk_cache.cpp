@@ -78,24 +78,36 @@ std::string CacheFilePath(const std::string& folder, uint64_t key, std::string_v
 
 bool ReadCacheFile(const std::string& path, const CacheFormat& format, uint64_t key, std::vector<uint8_t>& payload,
                    std::string& why) {
-    auto refuse = [&](std::string reason) {
-        why = std::move(reason);
-        payload.clear();
-        return false;
-    };
+    payload.clear();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return refuse("missing");
-    if (size < kHeaderBytes + kChecksumBytes || size > format.maxBytes)
-        return refuse("has a bad size (" + std::to_string(size) + " bytes)");
-    // Read straight into the caller's buffer; the envelope is cut off in place once it checks out.
-    std::vector<uint8_t>& bytes = payload;
-    bytes.resize(static_cast<size_t>(size));
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-            return refuse("is unreadable");
+    if (ec) {
+        why = "missing";
+        return false;
     }
+    if (size < kHeaderBytes + kChecksumBytes || size > format.maxBytes) {
+        why = "has a bad size (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    // Read straight into the caller's buffer; the envelope is cut off in place once it checks out.
+    payload.resize(static_cast<size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(size))) {
+        payload.clear();
+        why = "is unreadable";
+        return false;
+    }
+    return OpenCacheBytes(payload, format, key, why);
+}
+
+bool OpenCacheBytes(std::vector<uint8_t>& bytes, const CacheFormat& format, uint64_t key, std::string& why) {
+    auto refuse = [&](std::string reason) {
+        why = std::move(reason);
+        bytes.clear();
+        return false;
+    };
+    if (bytes.size() < kHeaderBytes + kChecksumBytes || bytes.size() > format.maxBytes)
+        return refuse("has a bad size (" + std::to_string(bytes.size()) + " bytes)");
     uint32_t magic = 0, version = 0;
     uint64_t fileKey = 0, length = 0, sum = 0;
     std::memcpy(&magic, bytes.data(), 4);

@@ -42,6 +42,10 @@ std::string CacheFilePath(const std::string& folder, uint64_t key, std::string_v
 bool ReadCacheFile(const std::string& path, const CacheFormat& format, uint64_t key, std::vector<uint8_t>& payload,
                    std::string& why);
 
+/// The envelope check of ReadCacheFile on bytes in memory: on success `bytes` is cut down to the payload;
+/// on failure it is emptied and `why` says what is wrong.
+bool OpenCacheBytes(std::vector<uint8_t>& bytes, const CacheFormat& format, uint64_t key, std::string& why);
+
 /// Writes the payload under `path` (folders made as needed). False when the folder cannot be written:
 /// the caller goes on without the cache.
 bool WriteCacheFile(const std::string& path, const CacheFormat& format, uint64_t key, std::span<const uint8_t> payload);

@@ -262,3 +262,20 @@ TEST_F(AssetCacheTest, quick_generators_are_not_written_but_slow_ones_are) {
     authoring::CachedTexture({{"generate", "slow"}}, 8, [] { return checker(4, 2); });
     EXPECT_EQ(files().size(), 1u);
 }
+
+// Replays the cache reader's fuzz corpus: every payload gives an asset or a reason, never a crash.
+TEST(AssetCacheCorpus, every_seed_decodes_or_is_refused_with_a_reason) {
+    const fs::path corpus = fs::path(OSTRAK_SOURCE_DIR) / "fuzz/corpus/asset_cache";
+    int files = 0, decoded = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        std::string why;
+        const bool ok = authoring::DecodeCachedAsset(bytes, why);
+        EXPECT_TRUE(ok || !why.empty()) << entry.path();
+        decoded += ok;
+        ++files;
+    }
+    EXPECT_GE(files, 4);
+    EXPECT_GE(decoded, 2);  // the 1×1 texture and the two-sample clip are whole assets
+}
