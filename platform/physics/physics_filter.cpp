@@ -106,6 +106,8 @@ public:
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!kindsPair(a, b)) return false;
+        // Bodies a joint keeps apart: refused here once instead of by the dispatcher every step.
+        if (!a->checkCollideWith(b)) return false;
         if (world_.hasIgnoredPairs()) {
             const Collider::Impl* ca = singleCollider(a);
             const Collider::Impl* cb = singleCollider(b);

@@ -168,6 +168,10 @@ void PhysicsWorld::buildJoint(Joint::Impl& j) {
     c.setJointFeedback(&j.feedback);
     world_->addConstraint(&c, !joint.enableCollision);
     j.inWorld = true;
+    // The broadphase refuses the pair from now on; one found before the joint existed goes too.
+    if (!joint.enableCollision && conn && own->body->getBroadphaseHandle() && conn->body->getBroadphaseHandle())
+        world_->getPairCache()->removeOverlappingPair(own->body->getBroadphaseHandle(), conn->body->getBroadphaseHandle(),
+                                                      dispatcher_.get());
     own->joints.push_back(&j);
     if (conn) conn->joints.push_back(&j);
     own->body->activate(true);
@@ -177,7 +181,13 @@ void PhysicsWorld::buildJoint(Joint::Impl& j) {
 
 void PhysicsWorld::unbuildJoint(Joint::Impl& j) {
     if (!j.c) return;
+    btRigidBody& a = j.c->getRigidBodyA();
+    btRigidBody& b = j.c->getRigidBodyB();
+    const bool apart = !b.checkCollideWith(&a);
     if (j.inWorld) world_->removeConstraint(j.c.get());
+    // Bodies the joint kept apart meet again at once, not only when one of them next leaves its box.
+    if (apart && b.checkCollideWith(&a) && a.getBroadphaseHandle() && b.getBroadphaseHandle())
+        world_->refreshBroadphaseProxy(&b);
     j.inWorld = false;
     if (j.own) eraseValue(j.own->joints, &j);
     if (j.conn) eraseValue(j.conn->joints, &j);

@@ -26,6 +26,14 @@ int depthOf(const Transform& t) {
     return d;
 }
 
+// More than a millimetre or about a twentieth of a degree from where it was.
+bool movedFrom(const btTransform& was, const btTransform& now) {
+    const btMatrix3x3& a = was.getBasis();
+    const btMatrix3x3& b = now.getBasis();
+    float turn = (a[0] - b[0]).length2() + (a[1] - b[1]).length2() + (a[2] - b[2]).length2();
+    return (was.getOrigin() - now.getOrigin()).length2() > 1e-6f || turn > 1e-6f;
+}
+
 btVector3 freezeFactors(uint32_t c, int firstBit) {
     return btVector3((c >> firstBit) & 1u ? 0.0f : 1.0f, (c >> (firstBit + 1)) & 1u ? 0.0f : 1.0f,
                      (c >> (firstBit + 2)) & 1u ? 0.0f : 1.0f);
@@ -473,10 +481,16 @@ void PhysicsWorld::syncCollider(Collider::Impl& c) {
         Rigidbody::Impl& b = *c.body;
         if (shapeChanged || c.childIndex < 0 || !b.compound) {
             b.needsRebuild = true;
-        } else {
-            c.inBody = b.comInv * c.inObject;
+        } else if (btTransform inBody = b.comInv * c.inObject; !(inBody == c.inBody)) {
+            c.inBody = inBody;
             b.compound->updateChildTransform(c.childIndex, c.inBody, true);
             b.aabbDirty = true;
+            // Only a real move wakes the body: a gun held on its aim is re-posed by micrometres each
+            // frame as the hull settles, which would keep a parked tank awake for ever.
+            if (movedFrom(c.wakePose, inBody)) {
+                c.wakePose = inBody;
+                b.childMoved = true;
+            }
         }
         return;
     }
@@ -535,6 +549,7 @@ void PhysicsWorld::rebuild(Rigidbody::Impl& b) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(scratch_.size()));
         for (Collider::Impl* c : scratch_) {
             c->inBody = b.comInv * c->inObject;
+            c->wakePose = c->inBody;
             c->childIndex = b.compound->getNumChildShapes();
             b.compound->addChildShape(c->inBody, c->shape.get());
         }
@@ -594,9 +609,10 @@ void PhysicsWorld::Sync() {
             rebuild(*b);
         } else if (b->aabbDirty && b->inWorld) {
             world_->updateSingleAabb(b->body.get());
-            b->body->activate();  // a parked tank turning its turret must feel the new contacts
+            if (b->childMoved) b->body->activate();  // a parked tank turning its turret must feel the new contacts
         }
         b->aabbDirty = false;
+        b->childMoved = false;
     }
     graveyard_.clear();
     syncPoses();

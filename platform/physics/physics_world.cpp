@@ -118,9 +118,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : bodyStore_) removeBodyFromWorld(*b);  // first: the joints' removal then refreshes no pairs
     for (auto& j : jointStore_) unbuildJoint(*j);
     for (auto& c : colliderStore_) removeObject(*c);
-    for (auto& b : bodyStore_) removeBodyFromWorld(*b);
     // Components that outlive the scene (moved to the next one) must not point into this world.
     for (auto& j : jointStore_) if (Joint* self = j->ref.get()) self->impl_ = nullptr;
     for (auto& c : colliderStore_) if (Collider* self = c->ref.get()) self->impl_ = nullptr;

@@ -85,6 +85,7 @@ struct Collider::Impl {
     int childIndex = -1;                        ///< index in the body's compound, -1 when direct
     btTransform inObject = btTransform::getIdentity();  ///< pose in the body object's unscaled frame
     btTransform inBody = btTransform::getIdentity();    ///< pose in the body's centre-of-mass frame
+    btTransform wakePose = btTransform::getIdentity();  ///< inBody when it last moved enough to wake the body
     uint64_t chainSig = 0;                      ///< transform versions up to the body (or the root)
     std::unique_ptr<btCollisionObject> object;  ///< static collider or trigger ghost
     bool objectInWorld = false;
@@ -117,6 +118,7 @@ struct Rigidbody::Impl {
     Vector3 scale{1, 1, 1};                     ///< object's lossy scale at the last sync
     bool scaleChanged = false;                  ///< this sync: members must re-read their scale
     bool aabbDirty = false;                     ///< a child moved: refresh the broadphase box
+    bool childMoved = false;                    ///< ... far enough to wake the body
     float ccdRadius = 0;                        ///< radius of the swept sphere, m
 
     // Settings as applied, to notice plain field writes.

@@ -32,6 +32,12 @@ btMatrix3x3 worldInertia(const btRigidBody& body) {
 
 btTransform objectPose(const Rigidbody::Impl& b) { return b.body->getWorldTransform() * b.comInv; }
 
+// A velocity written at or below the sleep threshold is rest: it neither wakes a sleeping body nor keeps
+// a settling one awake (the drive damps a parked hull's drift every step). Faster ones wake it.
+void wakeFor(btRigidBody& body, const btVector3& v, float threshold) {
+    if (v.length2() > threshold * threshold) body.activate(true);
+}
+
 // The object's axes in the world, without going through a quaternion (torques are added every step).
 Vector3 toWorld(const Rigidbody& rb, const Vector3& local) {
     const Rigidbody::Impl* b = rb.impl();
@@ -58,7 +64,7 @@ void Rigidbody::setVelocity(const Vector3& v) {
     if (!accept(*this, v, "velocity")) return;
     if (Impl* b = live(*this)) {
         b->body->setLinearVelocity(toBt(v));
-        b->body->activate(true);
+        wakeFor(*b->body, b->body->getLinearVelocity(), b->body->getLinearSleepingThreshold());
     }
 }
 
@@ -70,7 +76,7 @@ void Rigidbody::setAngularVelocity(const Vector3& w) {
     if (!accept(*this, w, "angular velocity")) return;
     if (Impl* b = live(*this)) {
         b->body->setAngularVelocity(toBt(w));
-        b->body->activate(true);
+        wakeFor(*b->body, b->body->getAngularVelocity(), b->body->getAngularSleepingThreshold());
     }
 }
 
@@ -109,6 +115,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     Impl* b = live(*this);
     if (!b || b->kinematic) return;
     btVector3 v = toBt(f);
+    if (v.isZero()) return;  // a zero push leaves a body at rest asleep
     switch (mode) {
         case ForceMode::Force: b->body->applyCentralForce(v); break;
         case ForceMode::Acceleration: b->body->applyCentralForce(v * mass); break;
@@ -128,6 +135,7 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     Impl* b = live(*this);
     if (!b || b->kinematic) return;
     btVector3 v = toBt(t);
+    if (v.isZero()) return;
     switch (mode) {
         case ForceMode::Force: b->body->applyTorque(v); break;
         case ForceMode::Acceleration: b->body->applyTorque(worldInertia(*b->body) * v); break;
@@ -147,6 +155,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, 
     Impl* b = live(*this);
     if (!b || b->kinematic) return;
     btVector3 v = toBt(f);
+    if (v.isZero()) return;
     btVector3 r = toBt(worldPoint) - b->body->getWorldTransform().getOrigin();
     switch (mode) {
         case ForceMode::Force: b->body->applyForce(v, r); break;

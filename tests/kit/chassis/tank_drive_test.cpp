@@ -8,6 +8,7 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/chassis/Tank_Trace.h"
+#include "kit/weapons/Bullet_Control_CS.h"
 #include "platform/math/mathf.h"
 #include "tank_fixture.h"
 
@@ -129,6 +130,66 @@ TEST_F(TankDrive, the_light_tank_drives_too) {
     command(d, -1.0f, 1.0f);
     frames(static_cast<int>(10.0f / kStep));
     EXPECT_GE(d.Current_Velocity, 0.8f * d.Max_Speed);
+}
+
+// Parked tanks and wrecks sleep; a command, a hit or a contact wakes them.
+class TankRest : public TankOnGround {
+protected:
+    static bool asleep(platform::GameObject& tank) {
+        auto bodies = tank.GetComponentsInChildren<platform::Rigidbody>();
+        return !bodies.empty() &&
+               std::all_of(bodies.begin(), bodies.end(), [](platform::Rigidbody* b) { return b->IsSleeping(); });
+    }
+    bool sleepWithin(platform::GameObject& tank, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep) && !asleep(tank); ++i) frames(1);
+        return asleep(tank);
+    }
+};
+
+TEST_F(TankRest, a_parked_tank_falls_asleep_where_it_stands_and_a_drive_command_wakes_it_to_top_speed) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -100.0f));
+    settle();
+    Vector3 parked = mainBody(tank).transform().position();
+    ASSERT_TRUE(sleepWithin(tank, 8.0f)) << "every body of a tank at rest sleeps";
+    EXPECT_LT((mainBody(tank).transform().position() - parked).magnitude(), 0.05f);
+    auto& d = control(tank);
+    command(d, -1.0f, 1.0f);
+    float best = 0.0f;
+    for (int i = 0; i < static_cast<int>(8.0f / kStep); ++i) {
+        frames(1);
+        best = std::max(best, d.Current_Velocity);
+    }
+    EXPECT_FALSE(hullBody(tank).IsSleeping());
+    EXPECT_GE(best, 0.9f * d.Max_Speed);
+    EXPECT_GT(flat(mainBody(tank).transform().position() - parked).z, 30.0f);
+}
+
+TEST_F(TankRest, a_sleeping_wreck_hit_by_a_shell_wakes_and_is_pushed) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, -50.0f));
+    settle();
+    tank.BroadcastMessage(Tank_Messages::MainBody_Destroyed_Linkage);
+    ASSERT_TRUE(sleepWithin(tank, 10.0f)) << "a wreck on locked wheels sleeps";
+    platform::Transform& hull = mainBody(tank).transform();
+    platform::GameObject* proto = platform::LoadTemplate("templates/shells/ap");
+    ASSERT_NE(proto, nullptr);
+    // From the left, level with the hull's side, at a shell's speed.
+    Vector3 aim = hull.TransformPoint(Vector3(0.0f, 0.5f, 0.0f));
+    platform::GameObject* shell =
+        platform::Instantiate(*proto, aim + Vector3(-30.0f, 0.0f, 0.0f), platform::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    auto* shellBody = shell->GetComponent<platform::Rigidbody>();
+    shellBody->collisionDetectionMode = platform::CollisionDetectionMode::ContinuousDynamic;
+    shellBody->useGravity = false;
+    shellBody->setVelocity(Vector3(600.0f, 0.0f, 0.0f));
+    shell->GetComponent<Bullet_Control_CS>()->Life_Time = 5.0f;
+    float fastest = 0.0f;
+    bool woke = false;
+    for (int i = 0; i < static_cast<int>(0.5f / kStep); ++i) {
+        frames(1);
+        woke = woke || !hullBody(tank).IsSleeping();
+        fastest = std::max(fastest, hullBody(tank).velocity().magnitude());
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_GT(fastest, 0.05f) << "the wreck takes the shell's push";
 }
 
 class TankMessages : public TankOnGround {};

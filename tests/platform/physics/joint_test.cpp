@@ -178,6 +178,25 @@ TEST_F(Joints, a_joint_breaks_above_its_break_force_and_reports_once) {
     }
 }
 
+TEST_F(Joints, bodies_a_joint_keeps_apart_overlap_until_it_goes_and_then_push_apart_at_once) {
+    GameObject* a = object("A", Vector3(0, 5, 0));
+    box(a, Vector3(1, 1, 1));
+    body(a, 10, false);
+    GameObject* b = object("B", Vector3(0.6f, 5, 0));
+    box(b, Vector3(1, 1, 1));
+    body(b, 10, false);
+    auto* hinge = b->AddComponent<HingeJoint>();
+    hinge->connectedBody = a->GetComponent<Rigidbody>();
+    hinge->axis = Vector3(0, 0, 1);
+    seconds(0.5f);
+    EXPECT_NEAR(Vector3::Distance(a->transform().position(), b->transform().position()), 0.6f, 0.01f)
+        << "the joint holds them inside each other";
+    platform::DestroyImmediate(hinge);
+    seconds(0.5f);
+    EXPECT_GT(Vector3::Distance(a->transform().position(), b->transform().position()), 0.9f)
+        << "freed, they meet as solids without having moved first";
+}
+
 TEST_F(Joints, a_run_time_hinge_keeps_the_pose_it_was_made_in) {
     GameObject* a = object("PieceA", Vector3(0, 5, 0));
     box(a, Vector3(0.6f, 0.1f, 0.3f));
