@@ -43,6 +43,21 @@ bool standing(Transform& tank) {
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// The nearest of the points offered, seen from `from` over the ground.
+struct Nearest {
+    explicit Nearest(const Vector3& seenFrom) : from(seenFrom) {}
+    Vector3 from, point;
+    float distance = INFINITY;
+    void Offer(const Vector3& p) {
+        const float d = flatDistance(p, from);
+        if (d < distance) {
+            distance = d;
+            point = p;
+        }
+    }
+    bool found() const { return std::isfinite(distance); }
+};
+
 }  // namespace
 
 AI_Stand_In_Goal_CS::Reach AI_Stand_In_Goal_CS::Gun_Reach(float shellSpeed) {
@@ -118,8 +133,7 @@ void AI_Stand_In_Goal_CS::Choose_Goal() {
     // The level's own objective first: an area that waits for this tank, else a friend it waits for.
     Transform* friendTank = nullptr;
     Vector3 friendGoal;
-    float areaDistance = INFINITY;
-    Vector3 area;
+    Nearest area(here);
     for (Event_Controller_CS* event : scene.FindObjectsOfType<Event_Controller_CS>()) {
         if (!event->enabled() || event->isDestroying() || event->Trigger_Type != Event_Controller_CS::Volume ||
             !event->Trigger_Script)
@@ -140,35 +154,21 @@ void AI_Stand_In_Goal_CS::Choose_Goal() {
             }
         if (!mine) continue;
         for (const auto& volume : event->Trigger_Collider_Scripts)
-            if (const Trigger_Collider_CS* v = volume.get()) {
-                const Vector3 p = v->transform().position();
-                const float d = flatDistance(p, here);
-                if (d < areaDistance) {
-                    areaDistance = d;
-                    area = p;
-                }
-            }
+            if (const Trigger_Collider_CS* v = volume.get()) area.Offer(v->transform().position());
     }
-    if (std::isfinite(areaDistance)) return Head_For(Goal::Area, area);
+    if (area.found()) return Head_For(Goal::Area, area.point);
     if (friendTank) return Escort(*friendTank, friendGoal);
 
     // Else the nearest enemy: the HUD marks every tank, so a player knows where they are.
-    float best = INFINITY;
-    Vector3 enemy;
+    Nearest enemy(here);
     for (ID_Settings_CS* other : scene.FindObjectsOfType<ID_Settings_CS>()) {
         if (other->Relationship == side || (other->Relationship != 0 && other->Relationship != 1)) continue;
         Transform& tank = other->transform();
         if (&tank == &self || !standing(tank)) continue;
-        const platform::Rigidbody* body = other->GetComponentInChildren<platform::Rigidbody>();
-        if (!body) continue;
-        const Vector3 p = body->transform().position();
-        const float d = flatDistance(p, here);
-        if (d < best) {
-            best = d;
-            enemy = p;
-        }
+        if (const platform::Rigidbody* body = other->GetComponentInChildren<platform::Rigidbody>())
+            enemy.Offer(body->transform().position());
     }
-    if (std::isfinite(best)) return Head_For(Goal::Enemy, enemy);
+    if (enemy.found()) return Head_For(Goal::Enemy, enemy.point);
     Hold();
 }
 
