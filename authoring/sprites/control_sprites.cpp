@@ -32,9 +32,10 @@ public:
     /// Cuts the shape out of everything painted before.
     void Cut(const Shape& shape) { layers_.push_back({0, shape, true}); }
     Image Render() const {
-        Image out = rasterise(w_, h_, [](Vector2) { return 1e9f; });
+        Image out = Image::filled(w_, h_, {1, 1, 1, 0});
         for (const Layer& l : layers_) {
-            const Image cover = rasterise(w_, h_, l.shape);
+            // Every layer is a true distance (boxes, circles, strokes, polygons and their outlines).
+            const Image cover = rasterise_distance(w_, h_, l.shape);
             for (size_t i = 0; i < out.rgba.size(); i += 4) {
                 const float a = cover.rgba[i + 3] / 255.0f;
                 if (a <= 0) continue;

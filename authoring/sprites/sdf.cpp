@@ -48,16 +48,42 @@ float sd_polyline(Vector2 p, const std::vector<Vector2>& points, float halfWidth
     return d;
 }
 
+namespace {
+
+// Half a pixel either side of the edge gives the coverage of a pixel-wide filter.
+float coverage(float d) { return std::isfinite(d) ? std::clamp(0.5f - d, 0.0f, 1.0f) : (d < 0.0f ? 1.0f : 0.0f); }
+
+void rasteriseBlock(Image& image, const Shape& shape, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) image.set(x, y, {1, 1, 1, coverage(shape({x + 0.5f, y + 0.5f}))});
+}
+
+}  // namespace
+
 Image rasterise(int width, int height, const Shape& shape) {
     Image image = Image::filled(width, height, {1, 1, 1, 0});
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float d = shape({x + 0.5f, y + 0.5f});
-            // Half a pixel either side of the edge gives the coverage of a pixel-wide filter.
-            const float coverage = std::isfinite(d) ? std::clamp(0.5f - d, 0.0f, 1.0f) : (d < 0.0f ? 1.0f : 0.0f);
-            image.set(x, y, {1, 1, 1, coverage});
+    rasteriseBlock(image, shape, 0, 0, width, height);
+    return image;
+}
+
+Image rasterise_distance(int width, int height, const Shape& shape) {
+    // Every pixel centre of an 8 × 8 block lies within 4·√2 ≈ 5.66 px of the block's centre, so a value
+    // beyond half a pixel plus that (with room for rounding) decides the whole block.
+    constexpr int kBlock = 8;
+    constexpr float kDecided = 0.5f + 6.0f;
+    Image image = Image::filled(width, height, {1, 1, 1, 0});
+    for (int y0 = 0; y0 < height; y0 += kBlock)
+        for (int x0 = 0; x0 < width; x0 += kBlock) {
+            const int x1 = std::min(x0 + kBlock, width), y1 = std::min(y0 + kBlock, height);
+            const float d = shape({x0 + kBlock * 0.5f, y0 + kBlock * 0.5f});
+            if (d > kDecided) continue;  // outside: stays clear
+            if (d < -kDecided) {
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) image.set(x, y, {1, 1, 1, 1});
+                continue;
+            }
+            rasteriseBlock(image, shape, x0, y0, x1, y1);
         }
-    }
     return image;
 }
 

@@ -22,5 +22,9 @@ float sd_polyline(platform::Vector2 p, const std::vector<platform::Vector2>& poi
 
 /// White image whose alpha is the shape's pixel coverage, for the UI to tint.
 Image rasterise(int width, int height, const Shape& shape);
+/// The same picture for a shape whose value changes by at most the distance moved (the sd_ functions and
+/// their min, max and negation are): blocks of pixels far outside or deep inside are filled from the
+/// value at their centre.
+Image rasterise_distance(int width, int height, const Shape& shape);
 
 }  // namespace authoring::sprites
