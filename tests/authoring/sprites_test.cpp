@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "authoring/sprites/asset_dump.h"
 #include "authoring/sprites/sdf.h"
@@ -144,3 +147,24 @@ TEST(AssetDump, writes_images_and_sounds_that_read_back) {
 }
 
 }  // namespace
+
+TEST(Sdf, a_distance_shape_rasterises_to_the_same_pixels_with_far_blocks_skipped) {
+    // Edges through block corners, a thin stroke, a large filled area, an outline, a concave polygon,
+    // an odd size whose last blocks are partial, and shapes that cover nothing or everything.
+    const std::vector<std::pair<const char*, sp::Shape>> shapes = {
+        {"box", [](Vector2 p) { return sp::sd_box(p, {40, 24}, {24, 16}, 5); }},
+        {"circle on a block corner", [](Vector2 p) { return sp::sd_circle(p, {32, 32}, 17); }},
+        {"thin stroke", [](Vector2 p) { return sp::sd_segment(p, {3, 60}, {97, 5}, 0.6f); }},
+        {"outline", [](Vector2 p) {
+             const float d = sp::sd_circle(p, {50, 35}, 30);
+             return std::max(d, -(d + 3.0f));
+         }},
+        {"concave polygon", [](Vector2 p) { return sp::sd_polygon(p, {{5, 5}, {90, 10}, {40, 30}, {80, 60}, {10, 62}}); }},
+        {"nothing", [](Vector2) { return 1e9f; }},
+        {"everything", [](Vector2) { return -INFINITY; }},
+    };
+    for (const auto& [name, shape] : shapes) {
+        const Image all = sp::rasterise(101, 67, shape), fast = sp::rasterise_distance(101, 67, shape);
+        EXPECT_EQ(fast.rgba, all.rgba) << name;
+    }
+}
