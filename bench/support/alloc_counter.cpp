@@ -31,7 +31,7 @@ std::atomic<uint64_t> g_allocations{0};
 // OSTRAK_ALLOC_TRACE: stacks of the first allocations made while a scope is alive. Fixed storage, so
 // recording allocates nothing; a thread already inside the recorder (the unwinder may allocate) is
 // counted but not recorded again.
-constexpr int kMaxTraces = 512;
+constexpr int kMaxTraces = 20000;
 constexpr int kDepth = 40;
 struct Trace {
     int depth;
@@ -78,7 +78,9 @@ std::map<Where, std::string> resolve(const std::vector<void*>& addresses) {
         // A return address points past the call: step back into it.
         Where w{info.dli_fname, reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1};
         byModule[w.first].push_back(w.second);
-        names[w] = info.dli_sname ? info.dli_sname : "??";
+        // Stripped libraries (the GL driver) name the nearest exported symbol at best: say which library.
+        const char* base = std::strrchr(info.dli_fname, '/');
+        names[w] = std::string(info.dli_sname ? info.dli_sname : "??") + " in " + (base ? base + 1 : info.dli_fname);
     }
     for (auto& [module, offsets] : byModule) {
         std::string command = "addr2line -C -f -i -p -e '" + module + "'";
@@ -119,6 +121,16 @@ std::map<Where, std::string> resolve(const std::vector<void*>& addresses) {
     return names;
 }
 
+std::string baseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string moduleOf(void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
 void report(int first, int last) {
     if (last <= first) return;
     // Distinct stacks, most frequent first; the first two frames are the recorder and the hook.
@@ -133,20 +145,52 @@ void report(int first, int last) {
     }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
     auto names = resolve(all);
+    auto nameOf = [&](void* a) -> std::string {
+        Dl_info info{};
+        if (!dladdr(a, &info) || !info.dli_fname) return "??";
+        auto it = names.find({info.dli_fname, reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1});
+        return it != names.end() ? it->second : "??";
+    };
+    const std::string program = moduleOf(reinterpret_cast<void*>(&report));
+    auto runtime = [](const std::string& m) {
+        const std::string b = baseName(m);
+        return b.rfind("libc.so", 0) == 0 || b.rfind("libstdc++", 0) == 0 || b.rfind("libgcc_s", 0) == 0;
+    };
+    // Blocks a library (the GL driver, say) takes for itself are summed by the library and the
+    // program's frame that called into it; the program's own get their whole stack.
+    std::map<std::string, int> inLibraries;
     std::fprintf(stderr, "OSTRAK_ALLOC_TRACE: %d allocations recorded in this scope, %zu distinct stacks\n", last - first, order.size());
     for (auto& [n, stack] : order) {
+        auto site = std::find_if(stack->begin(), stack->end(), [&](void* a) { return !runtime(moduleOf(a)); });
+        if (site != stack->end() && moduleOf(*site) != program) {
+            auto caller = std::find_if(site, stack->end(), [&](void* a) { return moduleOf(a) == program; });
+            std::string from = caller != stack->end() ? nameOf(*caller) : std::string("(no frame of the program)");
+            inLibraries[baseName(moduleOf(*site)) + " from " + from.substr(0, from.find('\n'))] += n;
+            continue;
+        }
         std::fprintf(stderr, "--- %d x\n", n);
+        std::string previous;
+        int repeats = 0;
         for (void* a : *stack) {
-            Dl_info info{};
-            std::string name = "??";
-            if (dladdr(a, &info) && info.dli_fname) {
-                auto it = names.find({info.dli_fname, reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1});
-                if (it != names.end()) name = it->second;
+            std::string name = nameOf(a);
+            if (name == previous) {  // frames of a stripped library all resolve to one name
+                ++repeats;
+                continue;
             }
+            if (repeats > 0) std::fprintf(stderr, "      (%d more frames there)\n", repeats);
+            repeats = 0;
+            previous = name;
             std::fprintf(stderr, "    %s\n", name.c_str());
             if (name.find("platform::Engine::Frame") != std::string::npos) break;  // the rest is the harness
         }
+        if (repeats > 0) std::fprintf(stderr, "      (%d more frames there)\n", repeats);
     }
+    if (inLibraries.empty()) return;
+    std::vector<std::pair<int, std::string>> byCount;
+    for (auto& [where, n] : inLibraries) byCount.push_back({n, where});
+    std::stable_sort(byCount.begin(), byCount.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::fprintf(stderr, "--- inside libraries, by library and the program's frame that called in:\n");
+    for (auto& [n, where] : byCount) std::fprintf(stderr, "%6d x %s\n", n, where.c_str());
 }
 }  // namespace
 
