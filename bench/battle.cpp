@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/data/loader.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/store.h"
@@ -129,9 +130,13 @@ void Battle(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 180; ++i) engine.Frame(kFrame);  // started, under way
+    // A tank that stays stuck places a navigation obstacle that stays (a new object, so allocations):
+    // counted apart, as it is an event and not a steady frame.
+    const size_t obstacles = scene.FindObjectsOfType<NavMeshObstacle>().size();
     bench::AllocationScope allocs;
     for (auto _ : state) engine.Frame(kFrame);
     report(state, allocs.count());
+    state.counters["stuck_escapes"] = static_cast<double>(scene.FindObjectsOfType<NavMeshObstacle>().size() - obstacles);
 }
 BENCHMARK(Battle)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

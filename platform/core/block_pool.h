@@ -16,4 +16,18 @@ void Release(void* block);
 /// Memory the lists hold (in use or free), bytes.
 size_t ReservedBytes();
 
+/// For containers and `std::allocate_shared`.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    static_assert(alignof(T) <= 16, "the lists' blocks are 16-byte aligned");
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t) { Release(p); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const { return true; }
+};
+
 }  // namespace platform::block_pool

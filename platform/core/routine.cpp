@@ -111,7 +111,7 @@ void RoutineScheduler::resume(const std::shared_ptr<RoutineEntry>& e) {
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine r, std::string name) {
-    auto e = std::make_shared<RoutineEntry>();
+    auto e = std::allocate_shared<RoutineEntry>(block_pool::Allocator<RoutineEntry>());
     e->top = r.release();
     e->resume = e->top;
     e->owner = &owner;

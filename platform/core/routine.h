@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/block_pool.h"
+
 namespace platform {
 
 class Component;
@@ -58,6 +60,10 @@ public:
     };
 
     struct promise_type {
+        // A routine's frame comes from the free lists: a battle starts routines on every hit and shot.
+        static void* operator new(size_t bytes) { return block_pool::Allocate(bytes); }
+        static void operator delete(void* frame) { block_pool::Release(frame); }
+
         std::coroutine_handle<> continuation;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
