@@ -17,6 +17,12 @@ constexpr size_t kMinBlock = 32;
 constexpr size_t kMaxBlock = kMinBlock << (kClasses - 1);
 constexpr size_t kSlabBytes = 256 * 1024;
 constexpr int kMaxSlabs = 2048;  // 512 MiB
+// Under AddressSanitizer every block stays the library's own malloc, so misuse of one is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 
 struct Slab {
     uintptr_t begin, end;
@@ -67,7 +73,7 @@ bool addSlab(int sizeClass) {
 }  // namespace
 
 void* Allocate(size_t bytes) {
-    if (bytes > kMaxBlock) return std::malloc(bytes);
+    if (!kPooled || bytes > kMaxBlock) return std::malloc(bytes);
     const int c = classOf(std::max<size_t>(bytes, 1));
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -14,6 +14,9 @@ namespace {
 namespace bm = platform::block_pool;
 
 TEST(BlockPool, a_block_given_back_is_the_next_one_of_its_size_and_live_blocks_never_overlap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer the pool hands every block to malloc";
+#endif
     struct Case {
         size_t bytes;
     };
