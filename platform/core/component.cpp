@@ -38,14 +38,15 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
 RoutineHandle Component::StartCoroutine(std::string_view n) { return StartCoroutine(n, 0.0f); }
 
 RoutineHandle Component::StartCoroutine(std::string_view n, float arg) {
-    const TypeInfo::RoutineStarter* r = type_ ? type_->findRoutine(n) : nullptr;
+    std::string_view registered;
+    const TypeInfo::RoutineStarter* r = type_ ? type_->findRoutine(n, &registered) : nullptr;
     if (!r) {
         Log::Error("no routine '" + std::string(n) + "' on '" + (type_ ? type_->name : std::string("?")) + "'");
         return {};
     }
     Engine* e = Engine::current();
     if (!e || !go_->activeInHierarchy() || destroying_) return {};
-    return e->routines().Start(*this, (*r)(*this, MessageArg(arg)), std::string(n));
+    return e->routines().Start(*this, (*r)(*this, MessageArg(arg)), registered);
 }
 
 void Component::StopAllCoroutines() {

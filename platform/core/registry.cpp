@@ -76,10 +76,12 @@ const TypeInfo::Handler* TypeInfo::findMessage(std::string_view n) const {
     return nullptr;
 }
 
-const TypeInfo::RoutineStarter* TypeInfo::findRoutine(std::string_view n) const {
+const TypeInfo::RoutineStarter* TypeInfo::findRoutine(std::string_view n, std::string_view* registered) const {
     for (const TypeInfo* t = this; t; t = t->base()) {
         auto it = t->routines.find(n);
-        if (it != t->routines.end()) return &it->second;
+        if (it == t->routines.end()) continue;
+        if (registered) *registered = it->first;
+        return &it->second;
     }
     return nullptr;
 }

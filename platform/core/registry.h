@@ -95,7 +95,8 @@ public:
     const TypeInfo* base() const;
     const Field* findField(std::string_view n) const;
     const Handler* findMessage(std::string_view n) const;
-    const RoutineStarter* findRoutine(std::string_view n) const;
+    /// `registered`, if given, gets the name as the registry keeps it (valid for the program's life).
+    const RoutineStarter* findRoutine(std::string_view n, std::string_view* registered = nullptr) const;
     /// Every field of this class and its bases, base first.
     void forEachField(const std::function<void(const TypeInfo&, const Field&)>& f) const;
     bool isA(const TypeInfo& other) const;

@@ -110,13 +110,13 @@ void RoutineScheduler::resume(const std::shared_ptr<RoutineEntry>& e) {
     }
 }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, Routine r, std::string name) {
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine r, std::string_view registeredName) {
     auto e = std::allocate_shared<RoutineEntry>(block_pool::Allocator<RoutineEntry>());
     e->top = r.release();
     e->resume = e->top;
     e->owner = &owner;
     e->ownerLife = owner.life();
-    e->name = std::move(name);
+    e->name = registeredName;
     entries_.push_back(e);
     resume(e);
     return RoutineHandle(e);

@@ -2,6 +2,7 @@
 // Runs timed routines and delayed named calls at their points in the frame.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -16,7 +17,7 @@ struct RoutineEntry {
     std::coroutine_handle<> resume;  // innermost suspended frame
     Component* owner = nullptr;
     std::weak_ptr<char> ownerLife;
-    std::string name;
+    std::string_view name;  // the registered name of a routine started by name (static storage), or empty
     WaitKind kind = WaitKind::Running;
     double until = 0;
     int frame = 0;
@@ -33,7 +34,7 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(Component& owner, Routine r, std::string name = {});
+    RoutineHandle Start(Component& owner, Routine r, std::string_view registeredName = {});
     void StopAll(const Component& owner);
     void Stop(const std::shared_ptr<RoutineEntry>& e);
     /// F2: routines waiting for one fixed step.
