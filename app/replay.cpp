@@ -108,18 +108,22 @@ void ReplaySession::Check(const platform::StateCheckpoint& now) {
     ++compared_;
     if (!divergence_.empty()) return;
     std::string what;
-    for (const auto& [name, hash] : then.tanks) {
+    // Plain pairs, not structured bindings: clang 14 (the fuzz build) cannot capture a binding.
+    for (const auto& tank : then.tanks) {
+        const std::string& name = tank.first;
         auto it = std::find_if(now.tanks.begin(), now.tanks.end(), [&](const auto& t) { return t.first == name; });
         if (it == now.tanks.end()) what = "tank '" + name + "' is missing";
-        else if (it->second != hash) what = "tank '" + name + "' differs";
+        else if (it->second != tank.second) what = "tank '" + name + "' differs";
         if (!what.empty()) break;
     }
     if (what.empty())
-        for (const auto& [name, hash] : now.tanks)
+        for (const auto& tank : now.tanks) {
+            const std::string& name = tank.first;
             if (std::none_of(then.tanks.begin(), then.tanks.end(), [&](const auto& t) { return t.first == name; })) {
                 what = "tank '" + name + "' was not in the recording";
                 break;
             }
+        }
     if (what.empty() && now.world != then.world) what = "a body outside the tanks differs";
     if (what.empty() && now.store != then.store) what = "the stored values differ";
     if (!what.empty())

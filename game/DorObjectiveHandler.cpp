@@ -6,6 +6,7 @@
 #include "game/Timer.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/cameras/RC_Camera_CS.h"
 #include "platform/core/clone.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -109,9 +110,13 @@ void DorObjectiveHandler::Build_Level() {
     platform::Scene& scene = gameObject().scene();
 
     if (!level.environment.empty()) {
-        if (platform::GameObject* environment = platform::LoadTemplate(level.environment))
-            platform::Instantiate(*environment, level.environmentPosition, platform::Quaternion{});
-        else
+        if (platform::GameObject* environment = platform::LoadTemplate(level.environment)) {
+            platform::GameObject* placed = platform::Instantiate(*environment, level.environmentPosition, platform::Quaternion{});
+            // The remote camera's posts come with the map; it reads them when it starts.
+            auto* remote = scene.FindObjectOfType<RC_Camera_CS>();
+            platform::Transform* posts = placed ? placed->transform().Find("RC_Positions") : nullptr;
+            if (remote && posts && !remote->Position_Pack) remote->Position_Pack = posts;
+        } else
             platform::Log::Error(level.file + ": /level/environment: no environment template '" + level.environment + "'");
     }
 

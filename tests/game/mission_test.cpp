@@ -23,13 +23,16 @@
 #include "game/soundController.h"
 #include "kit/battle/Event_Controller_CS.h"
 #include "kit/battle/Game_Controller_CS.h"
+#include "kit/cameras/RC_Camera_CS.h"
 #include "kit/damage/Damage_Control_Center_CS.h"
 #include "platform/audio/audio.h"
 #include "platform/core/clone.h"
 #include "platform/core/log.h"
 #include "platform/data/loader.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_animation.h"
 #include "tests/game/shell_fixture.h"
@@ -418,6 +421,35 @@ TEST(ObjectiveHandler, escape_backs_out_of_the_settings_then_the_pause_panel_and
 
     escape();
     EXPECT_TRUE(world.engine.quitRequested()) << "with no menu up, Escape still leaves the game";
+}
+
+TEST(ObjectiveHandler, the_remote_camera_takes_its_posts_from_the_maps_of_both_environments) {
+    for (int level : {0, 3}) {  // countryside, desert
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShellWorld world;
+        openMission(world, level);
+        auto* remote = world.scene().FindObjectOfType<RC_Camera_CS>();
+        ASSERT_NE(remote, nullptr);
+        ASSERT_TRUE(remote->Position_Pack) << "the posts of the level's map";
+        ASSERT_GE(remote->cameraPositions.size(), 4u);
+
+        ASSERT_TRUE(world.Press("Battle_UI/Remote_Camera"));
+        world.Frames(3);
+        platform::GameObject* camera = world.Find("RC_Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->GetComponent<platform::Camera>()->enabled()) << "the remote view is on";
+        const platform::Vector3 at = camera->transform().position();
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const auto& post : remote->cameraPositions) nearest = std::min(nearest, (post->position() - at).magnitude());
+        EXPECT_LT(nearest, 0.01f) << "it stands on a post";
+        platform::RaycastHit ground;
+        ASSERT_TRUE(platform::Physics::Raycast(at, {0, -1, 0}, ground, 200.0f)) << "open ground below the post";
+        EXPECT_GT(ground.distance, 5.0f) << "the post stands well above the ground";
+
+        ASSERT_TRUE(world.Press("Battle_UI/Remote_Camera"));
+        world.Frames(2);
+        EXPECT_FALSE(camera->GetComponent<platform::Camera>()->enabled()) << "and the button switches it off again";
+    }
 }
 
 // ---- outcome ----
