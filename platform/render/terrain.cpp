@@ -154,6 +154,19 @@ void Terrain::Awake() {
     build();
 }
 
+namespace {
+// Every grid point of the chunk, its edges included, within a centimetre of the same height.
+bool flat(const HeightField& f, int x0, int z0, int cells) {
+    float lo = f.at(x0, z0), hi = lo;
+    for (int z = z0; z <= std::min(z0 + cells, f.depth - 1); ++z)
+        for (int x = x0; x <= std::min(x0 + cells, f.width - 1); ++x) {
+            lo = std::min(lo, f.at(x, z));
+            hi = std::max(hi, f.at(x, z));
+        }
+    return hi - lo <= 0.01f;
+}
+}  // namespace
+
 void Terrain::build() {
     const HeightField& f = *heightField;
     const int cells = std::clamp(chunkCells, 4, 256);
@@ -169,11 +182,18 @@ void Terrain::build() {
     for (int z0 = 0; z0 < f.depth - 1; z0 += cells)
         for (int x0 = 0; x0 < f.width - 1; x0 += cells) {
             Chunk chunk;
-            for (int l = 0; l < levels; ++l) {
-                const int step = 1 << l;
-                // Deep enough to cover the largest gap a coarser neighbour can leave.
-                const float skirt = 0.5f + static_cast<float>(step) * f.cellSize;
-                chunk.levels.push_back(std::make_shared<Mesh>(HeightFieldMesh(f, x0, z0, cells, step, skirt, origin)));
+            if (flat(f, x0, z0, cells)) {
+                // Level ground looks the same with any number of triangles: the coarsest at every
+                // distance. Its edges match any neighbour's, so the skirt only needs to be shallow.
+                auto mesh = std::make_shared<Mesh>(HeightFieldMesh(f, x0, z0, cells, 1 << (levels - 1), 0.5f + f.cellSize, origin));
+                chunk.levels.assign(static_cast<size_t>(levels), mesh);
+            } else {
+                for (int l = 0; l < levels; ++l) {
+                    const int step = 1 << l;
+                    // Deep enough to cover the largest gap a coarser neighbour can leave.
+                    const float skirt = 0.5f + static_cast<float>(step) * f.cellSize;
+                    chunk.levels.push_back(std::make_shared<Mesh>(HeightFieldMesh(f, x0, z0, cells, step, skirt, origin)));
+                }
             }
             chunk.box = chunk.levels[0]->bounds();
             GameObject* go = gameObject().scene().CreateGameObject(

@@ -86,6 +86,30 @@ TEST(TerrainComponent, chunks_far_from_the_main_camera_draw_coarser_and_a_zoomed
     EXPECT_LT(chunk->sharedMesh->bounds().extents.y, 6.0f);
 }
 
+TEST(TerrainComponent, level_chunks_draw_their_fewest_triangles_even_next_to_the_camera) {
+    // Waves on the far half in x, level ground (0.004 m of noise) on the near half.
+    auto field = Waves();
+    for (int z = 0; z < field->depth; ++z)
+        for (int x = 0; x < 48; ++x)
+            field->heights[static_cast<size_t>(z * field->width + x)] = 0.004f * static_cast<float>((x * 7 + z * 3) % 2);
+    Ground g(field);
+    render_test::AddCamera(g.engine.scene(), {-80, 3, -45}, {0, 0, -45});
+    g.engine.Frame(1.0f / 60.0f);
+    auto triangles = [&](int chunk) {
+        auto* f = g.go->transform().GetChild(chunk)->gameObject().GetComponent<platform::MeshFilter>();
+        return f->sharedMesh->triangles().size() / 3;
+    };
+    // Chunk 0 (cells 0..16) lies on the level ground by the camera, chunk 4 (64..80) on the waves.
+    EXPECT_EQ(g.terrain->chunkLevels()[0], 0);
+    EXPECT_LT(triangles(0) * 8, 16u * 16u * 2) << "level ground: the coarsest mesh";
+    g.engine.scene().FindObjectOfType<platform::Camera>()->transform().setPosition({60, 3, -45});
+    g.engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(g.terrain->chunkLevels()[4], 0);
+    EXPECT_GE(triangles(4), 16u * 16u * 2) << "waves next to the camera: every cell";
+    // Level ground still stands where it did and meets the waves without a step.
+    EXPECT_NEAR(g.terrain->SampleHeight({-60, 0, -45}), 2.0f, 0.01f);
+}
+
 TEST(TerrainComponent, a_broken_field_builds_nothing_and_says_why) {
     auto bad = Waves();
     bad->heights[17] = NAN;
