@@ -24,6 +24,7 @@
 #include "platform/store/data_folder.h"
 #include "platform/store/store.h"
 #include "support/alloc_counter.h"
+#include "support/mission_store.h"
 
 using namespace platform;
 
@@ -81,18 +82,8 @@ BENCHMARK(LoadSkirmish)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillis
 // A mission level as a player starts it: the level and the starting tank chosen through the store, on a
 // throw-away data folder. Level 3 plays on the desert, level 9 on the countryside.
 void LoadLevel(benchmark::State& state) {
-    char pattern[] = "/tmp/ostrak-bench-level-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        state.SkipWithError("no temporary data folder");
-        return;
-    }
-    SetDataFolder(pattern);
-    Store::OpenGlobal(pattern);
-    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::unlocked, static_cast<int>(state.range(0)));
-    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::Player, 0);
-    SceneLoad(state, "DorGamePlay");
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
+    bench::MissionStore store(state, static_cast<int>(state.range(0)));
+    if (store.ok()) SceneLoad(state, "DorGamePlay");
 }
 BENCHMARK(LoadLevel)->Arg(3)->Arg(9)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

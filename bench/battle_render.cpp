@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/alloc_counter.h"
+#include "support/mission_store.h"
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
 #include "support/offscreen_gl.h"
@@ -140,15 +141,8 @@ void RangeFrames(benchmark::State& state, Look look) {
 void Level(benchmark::State& state) {
     auto window = bench::OpenOffscreenWindow(state);
     if (!window) return;
-    char folder[] = "/tmp/ostrak-bench-render-level-XXXXXX";
-    if (!mkdtemp(folder)) {
-        state.SkipWithError("no temporary data folder");
-        return;
-    }
-    SetDataFolder(folder);
-    Store::OpenGlobal(folder);
-    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::unlocked, 9);
-    Store::global().SetInt(Varnak::Ostrak::Progress_Keys::Player, 0);
+    bench::MissionStore store(state, 9);
+    if (!store.ok()) return;
     {
         std::string error;
         Engine engine(bench::OffscreenEngineOptions());
@@ -161,8 +155,6 @@ void Level(benchmark::State& state) {
             MeasureFrames(state, engine, *render);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 void RangeBefore(benchmark::State& state) { RangeFrames(state, Look::Before); }
