@@ -73,10 +73,15 @@ public:
     /// made during the walk is not visited, what is destroyed at once is skipped.
     template <class T, class F>
     void ForEachObjectOfType(F&& f) const {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n && i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->gameObject().activeInHierarchy())
+        // Usually one class is a T: its slots are the walk. Otherwise every component, for the order.
+        const size_t k = onlyClassOf<T>();
+        const bool one = k != SIZE_MAX;
+        const size_t n = one ? classSlots_[k].slots.size() : components_.size();
+        for (size_t i = 0; i < n; ++i) {  // indexed: f may add components, classes and slots
+            if (!one && i >= components_.size()) break;
+            if (Component* c = components_[one ? classSlots_[k].slots[i] : i]; c && c->gameObject().activeInHierarchy())
                 if (auto t = detail::componentCast<T>(c)) f(t);
+        }
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
@@ -156,6 +161,36 @@ private:
     /// Calls `visit(slot, t)` for each component of type T on an active object, class by class and
     /// within a class in creation order, until it returns false for that class. Only the classes that
     /// are a T are walked: a search costs the classes in the scene plus the matches, not every component.
+    /// The one class slot whose components are a T, or SIZE_MAX when there are several (or T is Component).
+    template <class T>
+    size_t onlyClassOf() const {
+        if constexpr (std::is_same_v<T, Component>) {
+            return SIZE_MAX;
+        } else {
+            size_t only = SIZE_MAX;
+            for (size_t k = 0; k < classSlots_.size(); ++k) {
+                const ClassSlots& cls = classSlots_[k];
+                bool isA = false;
+                for (size_t slot : cls.slots) {
+                    Component* c = components_[slot];
+                    if (!c) continue;
+                    if (!cls.type) {
+                        if (!dynamic_cast<T*>(c)) continue;
+                        isA = true;
+                    } else {
+                        isA = detail::castOffset<T>(*cls.type, c) != detail::kNotA;
+                    }
+                    break;
+                }
+                if (!isA) continue;
+                if (only != SIZE_MAX || !cls.type) return SIZE_MAX;  // several, or mixed unregistered classes
+                only = k;
+            }
+            // None at all: the unregistered slot, which then holds no T (or the empty full walk).
+            return only != SIZE_MAX ? only : classSlots_.empty() ? SIZE_MAX : 0;
+        }
+    }
+
     template <class T, class Visit>
     void forEachOfType(Visit&& visit) const {
         for (const ClassSlots& cls : classSlots_) {

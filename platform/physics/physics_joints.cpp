@@ -163,7 +163,7 @@ void PhysicsWorld::buildJoint(Joint::Impl& j) {
     btGeneric6DofSpring2Constraint& c = *j.c;
     for (int i = 0; i < 6; ++i) c.setLimit(i, 0, 0);
     if (auto* cj = dynamic_cast<ConfigurableJoint*>(&joint)) configure(c, *cj);
-    j.applied.fill(NAN);
+    j.applied = {};
     j.threshold = -1;
     c.setJointFeedback(&j.feedback);
     world_->addConstraint(&c, !joint.enableCollision);
@@ -211,21 +211,25 @@ void PhysicsWorld::pollJoint(Joint::Impl& j) {
     }
     HingeJoint* h = j.hinge;
     if (!h) return;
-    std::array<float, 16> now{h->useSpring ? 1.0f : 0.0f, h->spring.spring, h->spring.damper, h->spring.targetPosition,
-                              h->useLimits ? 1.0f : 0.0f, h->limits.min, h->limits.max, h->limits.bounciness,
-                              h->useMotor ? 1.0f : 0.0f, h->motor.targetVelocity, h->motor.force,
-                              h->motor.freeSpin ? 1.0f : 0.0f, 0, 0, 0, 0};
-    if (now == j.applied) return;
-    for (float v : now) {
+    Joint::Impl::HingeDrive& a = j.applied;
+    // Field by field, so a step whose drive did not change costs a few compares.
+    if (h->useSpring == a.useSpring && h->spring.spring == a.spring.spring && h->spring.damper == a.spring.damper &&
+        h->spring.targetPosition == a.spring.targetPosition && h->useLimits == a.useLimits &&
+        h->limits.min == a.limits.min && h->limits.max == a.limits.max && h->limits.bounciness == a.limits.bounciness &&
+        h->useMotor == a.useMotor && h->motor.targetVelocity == a.motor.targetVelocity &&
+        h->motor.force == a.motor.force && h->motor.freeSpin == a.motor.freeSpin)
+        return;
+    for (float v : {h->spring.spring, h->spring.damper, h->spring.targetPosition, h->limits.min, h->limits.max,
+                    h->limits.bounciness, h->motor.targetVelocity, h->motor.force}) {
         if (!std::isfinite(v)) {
             reportNonFinite(*settings_, "hinge spring, limits or motor", joint.gameObject());
-            h->spring = JointSpring{j.applied[1], j.applied[2], j.applied[3]};
-            h->limits = JointLimits{j.applied[5], j.applied[6], j.applied[7]};
-            h->motor = JointMotor{j.applied[9], j.applied[10], j.applied[11] != 0};
+            h->spring = a.spring;
+            h->limits = a.limits;
+            h->motor = a.motor;
             return;
         }
     }
-    j.applied = now;
+    a = {h->useSpring, h->useLimits, h->useMotor, h->spring, h->limits, h->motor};
     // Bullet measures the connected side turning against this one: our angles are its negatives.
     if (h->useLimits) {
         c.setLimit(3, -radians(h->limits.max), -radians(h->limits.min));

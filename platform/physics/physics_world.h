@@ -9,6 +9,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -158,7 +159,13 @@ struct Joint::Impl {
     bool broken = false;
     bool warned = false;
     btJointFeedback feedback;
-    std::array<float, 16> applied{};  ///< drive parameters as applied, to notice changes
+    /// A hinge's drive as applied, to notice changes (NaN until first applied: never equal).
+    struct HingeDrive {
+        bool useSpring = false, useLimits = false, useMotor = false;
+        JointSpring spring{NAN, NAN, NAN};
+        JointLimits limits{NAN, NAN, NAN};
+        JointMotor motor{NAN, NAN, false};
+    } applied;
     float threshold = -1;             ///< impulse threshold as applied
 };
 

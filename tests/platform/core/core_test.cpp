@@ -331,6 +331,18 @@ TEST_F(CoreTest, scene_searches_keep_creation_order_across_classes_removals_and_
     EXPECT_EQ(scene().FindObjectsOfType<Probe>(), (std::vector<Probe*>{unlisted, sub2, last, made}));
     EXPECT_EQ(scene().FindObjectsOfType<Sub_Probe>(), (std::vector<Sub_Probe*>{sub2}));
     EXPECT_EQ(scene().FindObjectOfType<Unlisted_Probe>(), unlisted);
+    // The walk without a list: one class or several, in creation order; what it makes waits.
+    for (bool oneClass : {true, false}) {
+        std::vector<Probe*> seen;
+        auto visit = [&](Probe* p) {
+            seen.push_back(p);
+            if (p == last) make("Late")->AddComponent<Sub_Probe>();
+        };
+        if (oneClass) scene().ForEachObjectOfType<Sub_Probe>(visit);
+        else scene().ForEachObjectOfType<Probe>(visit);
+        std::vector<Probe*> expected = oneClass ? std::vector<Probe*>{sub2} : std::vector<Probe*>{unlisted, sub2, last, made};
+        EXPECT_EQ(seen, expected) << (oneClass ? "one class" : "several classes");
+    }
 }
 
 TEST_F(CoreTest, instantiation_remaps_inner_references_and_keeps_outer_ones) {
