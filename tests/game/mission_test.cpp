@@ -385,12 +385,13 @@ TEST(ObjectiveHandler, escape_backs_out_of_the_settings_then_the_pause_panel_and
     ShellWorld world;
     openMission(world, 0);
     auto& input = platform::InputState::Get();
-    auto escape = [&] {
-        input.KeyDown(platform::KeyCode::Escape);
+    auto tap = [&](platform::KeyCode key) {
+        input.KeyDown(key);
         world.Frame();
-        input.KeyUp(platform::KeyCode::Escape);
+        input.KeyUp(key);
         world.Frame();
     };
+    auto escape = [&] { tap(platform::KeyCode::Escape); };
     ASSERT_TRUE(world.Press("Battle_UI/Pause"));
     world.Frame();
     EXPECT_FALSE(world.Shown("HUD/Paused/Overlay")) << "the pause panel says it; the HUD's caption stays hidden";
@@ -409,15 +410,9 @@ TEST(ObjectiveHandler, escape_backs_out_of_the_settings_then_the_pause_panel_and
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
     EXPECT_FALSE(world.engine.quitRequested());
 
-    input.KeyDown(platform::KeyCode::P);
-    world.Frame();
-    input.KeyUp(platform::KeyCode::P);
-    world.Frame();
+    tap(platform::KeyCode::P);
     EXPECT_TRUE(world.Shown("HUD/Paused/Overlay")) << "paused by the key alone, the HUD says so";
-    input.KeyDown(platform::KeyCode::P);
-    world.Frame();
-    input.KeyUp(platform::KeyCode::P);
-    world.Frame();
+    tap(platform::KeyCode::P);
 
     escape();
     EXPECT_TRUE(world.engine.quitRequested()) << "with no menu up, Escape still leaves the game";
