@@ -110,11 +110,12 @@ void Battle_Dialogs::Set_Time_Paused(bool paused) {
 namespace {
 // The handler whose pause panel is up; a weak reference, so an unloaded scene leaves none.
 platform::Ref<Battle_Dialogs> shownPanel;
+int cancelFrame = -1;  // the frame in which the panel closed on "Cancel": that Escape was its own
 }  // namespace
 
 bool Battle_Dialogs::Panel_Shown() {
     const Battle_Dialogs* d = shownPanel.get();
-    return d && d->pausePanel && d->pausePanel->activeInHierarchy();
+    return (d && d->pausePanel && d->pausePanel->activeInHierarchy()) || cancelFrame == platform::Time::frameCount();
 }
 
 void Battle_Dialogs::Pause_Game() {
@@ -139,6 +140,7 @@ void Battle_Dialogs::Dialogs_Update(bool& coinCheck) {
         else if (!outcome) Pause_Game();
     } else if (pausedByPanel && platform::Input::GetButtonDown("Cancel") && !DorSettingsPanel::Takes_Cancel()) {
         // Escape or B backs out of the pause panel as it backs out of any menu.
+        cancelFrame = platform::Time::frameCount();
         Resume_Game();
     }
     // The P key resumed the controller's pause behind the panel's back.

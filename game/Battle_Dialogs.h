@@ -38,7 +38,7 @@ public:
     /// Hides the pause panel and restores time and the sounds paused with it.
     void Resume_Game();
     bool Paused_By_Panel() const { return pausedByPanel; }
-    /// True while a handler's pause panel is shown in the running scene.
+    /// True while a handler's pause panel is shown in the running scene, and in the frame it closed on "Cancel".
     static bool Panel_Shown();
 
 protected:
