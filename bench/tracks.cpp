@@ -17,7 +17,6 @@
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "kit/tracks/Static_Track_Parent_CS.h"
 #include "kit/tracks/Static_Track_Piece_CS.h"
-#include "kit/tracks/Static_Track_Switch_Mesh_CS.h"
 #include "kit/tracks/Static_Wheel_CS.h"
 #include "kit/tracks/Static_Wheel_Parent_CS.h"
 #include "kit/tracks/Track_LOD_Control_CS.h"
@@ -74,24 +73,22 @@ bool tenTanks(platform::Engine& engine, Look look) {
     return true;
 }
 
-/// The components whose per-frame work places the link-by-link tracks, in the engine's order.
+/// The components whose per-frame work places the link-by-link tracks, in the engine's order: each
+/// track places its pieces and swaps their meshes in its own late update.
 struct Placement {
     std::vector<ost::Static_Track_Parent_CS*> parents;
-    std::vector<ost::Static_Track_Piece_CS*> pieces;
-    std::vector<ost::Static_Track_Switch_Mesh_CS*> switches;
+    size_t pieces;
     std::vector<ost::Static_Wheel_Parent_CS*> rollerGroups;
     std::vector<ost::Static_Wheel_CS*> rollers;
 
     explicit Placement(platform::Scene& scene)
         : parents(scene.FindObjectsOfType<ost::Static_Track_Parent_CS>()),
-          pieces(scene.FindObjectsOfType<ost::Static_Track_Piece_CS>()),
-          switches(scene.FindObjectsOfType<ost::Static_Track_Switch_Mesh_CS>()),
+          pieces(scene.FindObjectsOfType<ost::Static_Track_Piece_CS>().size()),
           rollerGroups(scene.FindObjectsOfType<ost::Static_Wheel_Parent_CS>()),
           rollers(scene.FindObjectsOfType<ost::Static_Wheel_CS>()) {}
     void run() {
         for (auto* c : parents) c->Update();
-        for (auto* c : pieces) c->LateUpdate();
-        for (auto* c : switches) c->LateUpdate();
+        for (auto* c : parents) c->LateUpdate();
         for (auto* c : rollerGroups) c->LateUpdate();
         for (auto* c : rollers) c->LateUpdate();
     }
@@ -105,7 +102,7 @@ void StaticTrackPlacement(benchmark::State& state) {
         return;
     }
     Placement placement(engine.scene());
-    if (placement.pieces.empty() || !placement.parents.front()->Is_Visible) {
+    if (placement.pieces == 0 || placement.parents.empty() || !placement.parents.front()->Is_Visible) {
         state.SkipWithError("the tracks are not shown");
         return;
     }
@@ -131,7 +128,7 @@ void StaticTrackPlacement(benchmark::State& state) {
     state.counters["share_of_step"] = placed / frames;
     state.counters["frame_ms"] = 1000.0 * frames / n;
     state.counters["allocs/frame"] = static_cast<double>(allocs.count() - frameAllocs) / n;
-    state.counters["pieces"] = static_cast<double>(placement.pieces.size());
+    state.counters["pieces"] = static_cast<double>(placement.pieces);
 }
 BENCHMARK(StaticTrackPlacement)->Unit(benchmark::kMicrosecond);
 

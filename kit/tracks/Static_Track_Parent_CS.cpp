@@ -6,6 +6,7 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/tracks/Static_Track_Piece_CS.h"
+#include "kit/tracks/Static_Track_Switch_Mesh_CS.h"
 #include "kit/tracks/Static_Wheel_Parent_CS.h"
 #include "kit/tracks/Track_Lookup.h"
 #include "platform/core/describe.h"
@@ -58,6 +59,44 @@ void Static_Track_Parent_CS::Update() {
     Is_Visible = body ? body->Visible_Flag : true;
     if (!Is_Visible) return;
     Speed_Control();
+}
+
+void Static_Track_Parent_CS::LateUpdate() {
+    // After every update, so the road wheels the anchored pieces follow have moved.
+    if (switchesStale || Switch_Mesh_L != switchedL || Switch_Mesh_R != switchedR) Switch_Meshes();
+    if (!Is_Visible) return;
+    for (const platform::Ref<Static_Track_Piece_CS>& ref : pieces) {
+        Static_Track_Piece_CS* piece = ref.get();
+        // A piece is placed when the frame would have called it: enabled, active, not on its way out.
+        if (piece && piece->isActiveAndEnabled() && !piece->isDestroying()) piece->Place(*this);
+    }
+}
+
+void Static_Track_Parent_CS::Switch_Meshes() {
+    switchesStale = false;
+    switchedL = Switch_Mesh_L;
+    switchedR = Switch_Mesh_R;
+    for (const platform::Ref<Static_Track_Switch_Mesh_CS>& ref : switches) {
+        Static_Track_Switch_Mesh_CS* meshSwitch = ref.get();
+        if (meshSwitch && meshSwitch->isActiveAndEnabled() && !meshSwitch->isDestroying()) meshSwitch->Show_Side_Mesh();
+    }
+}
+
+void Static_Track_Parent_CS::Add_Piece(Static_Track_Piece_CS& piece) {
+    // Pieces start in creation order, so this is nearly always the end.
+    size_t at = pieces.size();
+    while (at > 0) {
+        const Static_Track_Piece_CS* before = pieces[at - 1].get();
+        if (before == &piece) return;
+        if (before && before->instanceId() < piece.instanceId()) break;
+        --at;
+    }
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), platform::Ref<Static_Track_Piece_CS>(&piece));
+}
+
+void Static_Track_Parent_CS::Add_Switch(Static_Track_Switch_Mesh_CS& meshSwitch) {
+    switches.emplace_back(&meshSwitch);
+    switchesStale = true;
 }
 
 void Static_Track_Parent_CS::Speed_Control() {

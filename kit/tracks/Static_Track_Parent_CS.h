@@ -1,6 +1,7 @@
 #pragma once
 // The link-by-link track of both sides: turns each side's reference-wheel spin into a slide of the
-// whole belt within one pitch, which every piece reads in its late update.
+// whole belt within one pitch, and in its late update places every piece along it and swaps the
+// links' alternating meshes (one hook per track rather than one per link).
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace Varnak::Ostrak {
 
 class MainBody_Setting_CS;
+class Static_Track_Piece_CS;
+class Static_Track_Switch_Mesh_CS;
 
 class Static_Track_Parent_CS : public platform::Component {
 public:
@@ -47,6 +50,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     void Pause(bool isPaused);
     void Track_Destroyed_Linkage(bool isLeft);
@@ -56,10 +60,19 @@ public:
     /// The seed of the per-frame slide limit, so two runs of a scene show the same belt.
     void Seed_Slide_Limit(uint64_t seed) { random.Seed(seed); }
 
+    /// A started piece joins the pieces this track places each late update, in creation order: a
+    /// piece reads its neighbours' base poses, so the order decides which of them are this frame's.
+    void Add_Piece(Static_Track_Piece_CS& piece);
+    /// A started mesh switch joins the ones this track swaps when a side's belt wraps.
+    void Add_Switch(Static_Track_Switch_Mesh_CS& meshSwitch);
+    /// A switch or its piece came back on: every switch is looked at in the next late update.
+    void Recheck_Switches() { switchesStale = true; }
+
 private:
     void Initialize();
     void Speed_Control();
     void Break_If_Pending();
+    void Switch_Meshes();
     static float Slide(float& rate, bool& switchMesh, float& deltaAng, float& previousAng, float angle, float angRate,
                        float limit);
 
@@ -71,6 +84,11 @@ private:
     bool pendingBreakL = false;
     bool pendingBreakR = false;
     platform::Ref<MainBody_Setting_CS> bodyScript;
+    std::vector<platform::Ref<Static_Track_Piece_CS>> pieces;
+    std::vector<platform::Ref<Static_Track_Switch_Mesh_CS>> switches;
+    bool switchesStale = true;   // a switch may show another mesh than its side's flag asks
+    bool switchedL = false;      // the flags the switches were last brought to
+    bool switchedR = false;
     platform::Random random{0x7ac4};
 };
 

@@ -31,6 +31,12 @@ void Static_Track_Piece_CS::Start() {
         default: return;
     }
     started = true;
+    if (Static_Track_Parent_CS* parent = Parent_Script.get()) parent->Add_Piece(*this);
+}
+
+void Static_Track_Piece_CS::OnEnable() {
+    // Its mesh switch skipped it while it was off.
+    if (Static_Track_Parent_CS* parent = Parent_Script.get()) parent->Recheck_Switches();
 }
 
 void Static_Track_Piece_CS::Basic_Settings() {
@@ -59,9 +65,8 @@ void Static_Track_Piece_CS::Find_Anchor() {
     anchorInitialPosX = Anchor_Transform->localPosition().x;
 }
 
-void Static_Track_Piece_CS::LateUpdate() {
-    const Static_Track_Parent_CS* parent = Parent_Script.get();
-    if (!started || !parent || !parent->Is_Visible) return;
+void Static_Track_Piece_CS::Place(const Static_Track_Parent_CS& parent) {
+    if (!started) return;
     const Static_Track_Piece_CS* rear = Rear_Script.get();
     const Static_Track_Piece_CS* front = Front_Script.get();
     platform::Transform* self = This_Transform.get();
@@ -69,7 +74,7 @@ void Static_Track_Piece_CS::LateUpdate() {
     if (!rear || !front || !self) return;
     if (Type == 1) Anchor_Control(*rear, *front);
     else if (Type == 2) Fitting(*rear, *front);
-    Slide_Control(*self, *rear, Is_Left ? parent->Rate_L : parent->Rate_R);
+    Slide_Control(*self, *rear, Is_Left ? parent.Rate_L : parent.Rate_R);
 }
 
 bool Static_Track_Piece_CS::End_Points(const Static_Track_Piece_CS& r, const Static_Track_Piece_CS& f,

@@ -1,6 +1,7 @@
 #pragma once
-// One link of a static track: a plain mesh placed every frame from its base pose, its road wheel
-// and its neighbours, slid along the chain by its side's rate; on a break it becomes a hinged body.
+// One link of a static track: a plain mesh placed by its track every visible frame from its base
+// pose, its road wheel and its neighbours, slid along the chain by its side's rate; on a break it
+// becomes a hinged body.
 #include <string>
 
 #include "platform/core/component.h"
@@ -31,8 +32,10 @@ public:
     bool Has_Changed = false;                              ///< authoring bookkeeping
 
     void Start() override;
-    void LateUpdate() override;
+    void OnEnable() override;
 
+    /// This frame's pose from the side's rate; called by its track (`Parent_Script`) in its late update.
+    void Place(const Static_Track_Parent_CS& parent);
     void Pause(bool isPaused);
     /// Turns the whole side into a falling chain of hinged bodies; once only.
     void Start_Breaking();

@@ -10,11 +10,17 @@ namespace Varnak::Ostrak {
 
 void Static_Track_Switch_Mesh_CS::Start() {
     if (!This_MeshFilter) This_MeshFilter = GetComponent<platform::MeshFilter>();
-    // Nothing shown yet: the first late update puts the right one on.
+    // Nothing shown yet: the right one goes on now, also when the track itself cannot start.
     currentMesh = nullptr;
+    if (Static_Track_Parent_CS* parent = Parent_Script.get()) parent->Add_Switch(*this);
+    Show_Side_Mesh();
 }
 
-void Static_Track_Switch_Mesh_CS::LateUpdate() {
+void Static_Track_Switch_Mesh_CS::OnEnable() {
+    if (Static_Track_Parent_CS* parent = Parent_Script.get()) parent->Recheck_Switches();
+}
+
+void Static_Track_Switch_Mesh_CS::Show_Side_Mesh() {
     const Static_Track_Parent_CS* parent = Parent_Script.get();
     if (!parent) return;
     const bool flag = Is_Left ? parent->Switch_Mesh_L : parent->Switch_Mesh_R;

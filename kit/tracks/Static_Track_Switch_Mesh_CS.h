@@ -1,6 +1,6 @@
 #pragma once
 // A piece of a belt of two alternating link shapes: swaps its mesh whenever the belt jumps back a
-// pitch, so the pattern stays in place.
+// pitch, so the pattern stays in place. Its track calls it when a side's belt wraps.
 #include <memory>
 
 #include "platform/core/component.h"
@@ -21,7 +21,10 @@ public:
     bool Is_Left = false;                                 ///< side
 
     void Start() override;
-    void LateUpdate() override;
+    void OnEnable() override;
+
+    /// Shows the mesh its side's wrap flag asks for, while its piece is enabled.
+    void Show_Side_Mesh();
 
     void Pause(bool isPaused);
 

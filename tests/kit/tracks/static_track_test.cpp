@@ -140,6 +140,55 @@ TEST_F(StaticTrack, pieces_under_a_rising_road_wheel_follow_it_and_the_rest_stay
     }
 }
 
+TEST_F(StaticTrack, each_wrap_swaps_every_link_to_its_sides_mesh_and_a_link_switched_off_catches_up_when_back) {
+    platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
+    settle(1.0f);
+    Static_Track_Parent_CS& parent = track(tank);
+    ASSERT_TRUE(parent.Ready());
+    const auto left = pieces(tank, true), right = pieces(tank, false);
+    auto shown = [](const Static_Track_Piece_CS* p) { return p->GetComponent<platform::MeshFilter>()->sharedMesh; };
+    auto wanted = [&](const Static_Track_Piece_CS* p) {
+        const Static_Track_Switch_Mesh_CS* s = p->GetComponent<Static_Track_Switch_Mesh_CS>();
+        return (p->Is_Left ? parent.Switch_Mesh_L : parent.Switch_Mesh_R) ? s->Mesh_A : s->Mesh_B;
+    };
+    // One left link is off while the belt wraps: it keeps the mesh it had.
+    Static_Track_Piece_CS* off = left[7];
+    off->setEnabled(false);
+    const auto offMesh = shown(off);
+    command(control(tank), -1.0f, 1.0f);
+    const bool startL = parent.Switch_Mesh_L, startR = parent.Switch_Mesh_R;
+    int wrapsL = 0, wrapsR = 0;
+    bool lastL = startL, lastR = startR;
+    for (int i = 0; i < static_cast<int>(3.0f / kStep); ++i) {
+        cameraBehind(tank, 8.0f);  // close enough for the link-by-link track all the way
+        frames(1);
+        ASSERT_TRUE(parent.isActiveAndEnabled());
+        wrapsL += parent.Switch_Mesh_L != lastL;
+        wrapsR += parent.Switch_Mesh_R != lastR;
+        lastL = parent.Switch_Mesh_L;
+        lastR = parent.Switch_Mesh_R;
+        for (const auto* belt : {&left, &right})
+            for (const Static_Track_Piece_CS* p : *belt) {
+                if (p == off) continue;
+                ASSERT_EQ(shown(p), wanted(p)) << p->name() << " after frame " << i;
+            }
+    }
+    ASSERT_GT(wrapsL, 2) << "the belt wrapped while driving";
+    ASSERT_GT(wrapsR, 2);
+    ASSERT_NE(offMesh, nullptr);
+    EXPECT_EQ(shown(off), offMesh) << "a link switched off is not swapped";
+    // Back on: it shows its side's mesh from the next frame, without waiting for another wrap.
+    command(control(tank), 0.0f, 0.0f);
+    if (wanted(off) == offMesh) {
+        parent.Switch_Mesh_L = !parent.Switch_Mesh_L;  // make sure it has something to catch up on
+        frames(1);
+    }
+    ASSERT_NE(wanted(off), offMesh);
+    off->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(shown(off), wanted(off));
+}
+
 TEST_F(StaticTrack, a_parent_without_its_wheels_stands_still_and_survives_a_pause) {
     platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
     Static_Track_Parent_CS& parent = track(tank);
