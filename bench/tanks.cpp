@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <bullet/btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -82,10 +83,26 @@ void TanksDriving(benchmark::State& state) {
 }
 BENCHMARK(TanksDriving)->Arg(0)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
+/// Bullet's solver giving each island the largest iteration count its bodies ask (kept in the user index),
+/// as the facade's does.
+class IslandSolver : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+        btContactSolverInfo own = info;
+        own.m_numIterations = 0;
+        for (int i = 0; i < numBodies; ++i) own.m_numIterations = std::max(own.m_numIterations, bodies[i]->getUserIndex());
+        if (own.m_numIterations <= 0) own.m_numIterations = info.m_numIterations;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, own, debugDrawer, dispatcher);
+    }
+};
+
 /// The facade's Bullet world copied into a plain one: every collision object with the same shape, mass,
 /// inertia, pose, material and filter, every 6-DoF spring joint with the same frames, limits, springs and
-/// motors, the same solver settings. Its step applies the drive's wheel torques and the wheels' drag and
-/// speed cap, then steps: what the facade asks of Bullet, without the facade.
+/// motors, the same solver settings and iterations per island. Its step applies the drive's wheel torques
+/// and the wheels' drag and speed cap, then steps: what the facade asks of Bullet, without the facade.
 class RawCopy {
 public:
     explicit RawCopy(btDiscreteDynamicsWorld& from)
@@ -114,6 +131,8 @@ public:
                 rb->setFlags(b->getFlags());
                 rb->setGravity(b->getGravity());
                 copyObject(*o, *rb);
+                if (b->getUserIndex() == platform::kObjBody)
+                    rb->setUserIndex(static_cast<const platform::Rigidbody::Impl*>(b->getUserPointer())->iterations);
                 world.addRigidBody(rb.get(), group, mask);
                 bodies[b] = rb.get();
                 copy = std::move(rb);
@@ -170,7 +189,7 @@ public:
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    IslandSolver solver;
     btDiscreteDynamicsWorld world;
     std::vector<std::unique_ptr<btCollisionObject>> owned;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;

@@ -1,9 +1,13 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 
+#include <cmath>
+
 #include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/math/mathf.h"
+#include "platform/render/camera.h"
 
 namespace Varnak::Ostrak {
 
@@ -17,6 +21,25 @@ void MainBody_Setting_CS::Start() {
         platform::Log::Error("MainBody_Setting_CS on '" + name() + "' needs a Rigidbody on the hull.");
     }
     gameObject().setLayer(Layer_Settings_CS::Body_Layer);
+}
+
+// A tank the player cannot see closely is solved with fewer iterations: its joints give a few
+// centimetres more (a pixel or less at that distance), and it drives, climbs and stops as a near one.
+void MainBody_Setting_CS::Update() {
+    if (!thisRigidbody) return;
+    const platform::Camera* camera = platform::Camera::main();
+    if (!camera || !(Far_Distance > 0.0f)) {
+        Far_From_View = false;
+    } else {
+        float distance = platform::Vector3::Distance(camera->transform().position(), transform().position());
+        if (!camera->orthographic) {
+            const float halfView = platform::Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * platform::Mathf::Deg2Rad;
+            distance *= std::tan(halfView) / std::tan(30.0f * platform::Mathf::Deg2Rad);
+        }
+        // A tenth of slack, so a tank at the edge does not switch every frame.
+        Far_From_View = distance > (Far_From_View ? Far_Distance : 1.1f * Far_Distance);
+    }
+    thisRigidbody->solverIterations = Far_From_View ? SIC_Far : SIC;
 }
 
 platform::Routine MainBody_Setting_CS::Soft_Landing() {
@@ -44,6 +67,9 @@ const platform::Register<MainBody_Setting_CS> reg("MainBody_Setting_CS",
     t.field("Collider_Mesh", &MainBody_Setting_CS::Collider_Mesh);
     t.field("Sub_Collider_Mesh", &MainBody_Setting_CS::Sub_Collider_Mesh);
     t.field("SIC", &MainBody_Setting_CS::SIC);
+    t.field("SIC_Far", &MainBody_Setting_CS::SIC_Far);
+    t.field("Far_Distance", &MainBody_Setting_CS::Far_Distance);
+    t.field("Far_From_View", &MainBody_Setting_CS::Far_From_View);
     t.field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag);
     t.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag);
     t.field("Landing_Time", &MainBody_Setting_CS::Landing_Time);

@@ -1,5 +1,6 @@
 #pragma once
-// The hull's own settings: solver iterations, centre of mass, hull layer and the soft landing.
+// The hull's own settings: solver iterations (fewer far from the view), centre of mass, hull layer and
+// the soft landing.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ public:
     std::vector<std::string> Colliders_Mesh;  ///< authoring: collider mesh assets
     std::string Collider_Mesh;                ///< authoring: main collider mesh asset
     std::string Sub_Collider_Mesh;            ///< authoring: secondary collider mesh asset
-    int SIC = 14;                             ///< solver iteration count given to the hull's body
+    int SIC = 14;                             ///< solver iteration count given to the hull's body near the view
+    int SIC_Far = 6;                          ///< the count while the hull is far from the view
+    float Far_Distance = 100.0f;              ///< m from the main camera, as a 60° view sees it (a zoomed view
+                                              ///< brings the hull closer), beyond which it is far; 0 = never far
+    bool Far_From_View = false;               ///< run time: the hull asks SIC_Far
     bool Soft_Landing_Flag = false;           ///< run the soft landing at start
     float Landing_Drag = 20.0f;               ///< linear drag of the hull while landing
     float Landing_Time = 1.5f;                ///< s of game time the soft landing lasts
@@ -30,6 +35,7 @@ public:
     bool Visible_Flag = false;                ///< some camera renders the hull
 
     void Start() override;
+    void Update() override;
     void OnBecameVisible() override { Visible_Flag = true; }
     void OnBecameInvisible() override { Visible_Flag = false; }
 

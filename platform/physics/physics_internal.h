@@ -22,6 +22,8 @@ void eraseOwned(std::vector<std::unique_ptr<T>>& store, const T* x) {
 std::unique_ptr<btDiscreteDynamicsWorld> makeDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b,
                                                            btConstraintSolver* s, btCollisionConfiguration* c,
                                                            PhysicsWorld& owner);
+/// The solver that gives each island the largest iteration count its bodies ask (`Rigidbody::Impl::iterations`).
+std::unique_ptr<btSequentialImpulseConstraintSolver> makeSolver();
 /// The broadphase filter: object kinds, layers and ignored pairs.
 std::unique_ptr<btOverlapFilterCallback> makeLayerFilter(PhysicsWorld& w);
 /// Bullet's global hooks: child-shape layer filtering and contact materials.

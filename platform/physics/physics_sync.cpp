@@ -620,8 +620,12 @@ void PhysicsWorld::Sync() {
         if (j->wantBuild && !j->c) buildJoint(*j);
         if (j->c) pollJoint(*j);
     }
+    // The solver takes each island's largest ask; the world's count is the largest of all.
     int iterations = 0;
-    for (Rigidbody::Impl* b : bodies_) iterations = std::max(iterations, b->self->solverIterations);
+    for (Rigidbody::Impl* b : bodies_) {
+        b->iterations = std::max(1, b->self->solverIterations);
+        iterations = std::max(iterations, b->iterations);
+    }
     world_->getSolverInfo().m_numIterations = iterations > 0 ? iterations : 6;
 }
 

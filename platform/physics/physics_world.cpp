@@ -101,12 +101,14 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = makeSolver();
     world_ = makeDynamicsWorld(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), *this);
     filter_ = makeLayerFilter(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setForceUpdateAllAabbs(false);
     world_->getDispatchInfo().m_useContinuous = true;
+    // Island by island, so a tank far from the view can ask fewer iterations than one near it.
+    world_->getSolverInfo().m_minimumSolverBatchSize = 1;
     installContactCallbacks();
     // Room for a battle's contacts up front, so steady steps do not grow them.
     solid_.reserve(2048);

@@ -121,6 +121,7 @@ struct Rigidbody::Impl {
     bool aabbDirty = false;                     ///< a child moved: refresh the broadphase box
     bool childMoved = false;                    ///< ... far enough to wake the body
     float ccdRadius = 0;                        ///< radius of the swept sphere, m
+    int iterations = 6;                         ///< solver iterations asked, as of the last sync
 
     // Settings as applied, to notice plain field writes.
     float mass = 1;

@@ -30,7 +30,7 @@ public:
     bool isKinematic = false;
     uint32_t constraints = kFreezeNone;  ///< RigidbodyConstraints bits, world axes
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
-    int solverIterations = 6;          ///< the world uses the largest any body asks
+    int solverIterations = 6;          ///< the solver gives each island (bodies touching or jointed) the largest its bodies ask
     bool automaticCenterOfMass = true;
     Vector3 centerOfMass;              ///< local, used when automaticCenterOfMass is false
 

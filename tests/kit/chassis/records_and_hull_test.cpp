@@ -14,6 +14,7 @@
 #include "kit/chassis/Wheel_Resize_CS.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 
 using namespace Varnak::Ostrak;
 using chassis_test::ChassisTest;
@@ -185,6 +186,40 @@ TEST_F(Hull, start_applies_solver_iterations_centre_of_mass_and_the_hull_layer) 
     EXPECT_FALSE(rb->automaticCenterOfMass);
     EXPECT_EQ(rb->centerOfMass, Vector3::zero());
     EXPECT_EQ(h.layer(), Layer_Settings_CS::Body_Layer);
+}
+
+TEST_F(Hull, far_from_the_main_camera_the_hull_asks_fewer_iterations_and_near_or_zoomed_in_all_of_them) {
+    platform::GameObject& h = hull();
+    auto* settings = h.AddComponent<MainBody_Setting_CS>();
+    auto* rb = h.GetComponent<platform::Rigidbody>();
+    frames(1);
+    EXPECT_EQ(rb->solverIterations, settings->SIC) << "no camera: near";
+    platform::GameObject& view = object("View");
+    view.setTag("MainCamera");
+    auto* camera = view.AddComponent<platform::Camera>();
+    // Distances along x from the hull at the origin; the far distance is 100 m with a tenth of slack going out.
+    struct Step { const char* name; float distance; float fieldOfView; bool far; };
+    const Step steps[] = {
+        {"20 m", 20, 60, false},
+        {"just past 100 m: not yet", 105, 60, false},
+        {"past the slack", 115, 60, true},
+        {"back inside the slack: still far", 105, 60, true},
+        {"inside 100 m again", 95, 60, false},
+        {"400 m through a 6 degree sight", 400, 6, false},
+        {"400 m", 400, 60, true},
+        {"a 179 degree view at 40 m", 40, 179, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        view.transform().setPosition(Vector3(s.distance, 0, 0));
+        camera->fieldOfView = s.fieldOfView;
+        frames(1);
+        EXPECT_EQ(settings->Far_From_View, s.far);
+        EXPECT_EQ(rb->solverIterations, s.far ? settings->SIC_Far : settings->SIC);
+    }
+    settings->Far_Distance = 0.0f;
+    frames(1);
+    EXPECT_EQ(rb->solverIterations, settings->SIC) << "a far distance of 0 keeps it near";
 }
 
 TEST_F(Hull, soft_landing_freezes_rotation_for_its_game_time_even_when_paused_in_between) {

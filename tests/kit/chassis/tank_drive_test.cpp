@@ -10,6 +10,7 @@
 #include "kit/chassis/Tank_Trace.h"
 #include "kit/weapons/Bullet_Control_CS.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/joint.h"
 #include "tank_fixture.h"
 
 using namespace Varnak::Ostrak;
@@ -130,6 +131,55 @@ TEST_F(TankDrive, the_light_tank_drives_too) {
     command(d, -1.0f, 1.0f);
     frames(static_cast<int>(10.0f / kStep));
     EXPECT_GE(d.Current_Velocity, 0.8f * d.Max_Speed);
+}
+
+// Seen from far away a tank is solved with fewer iterations; it still drives, climbs and stops.
+class TankFarFromView : public TankOnGround {
+protected:
+    void SetUp() override {
+        TankOnGround::SetUp();
+        platform::GameObject* view = scene().Find("Main Camera");
+        ASSERT_NE(view, nullptr);
+        view->transform().setPosition(Vector3(0.0f, 300.0f, -1000.0f));
+    }
+    /// The largest gap between the two ends of a hinge: how far the joints give.
+    static float worstJointGap(platform::GameObject& tank) {
+        float worst = 0.0f;
+        for (auto* h : tank.GetComponentsInChildren<platform::HingeJoint>()) {
+            const platform::Rigidbody* other = h->connectedBody.get();
+            if (!other) continue;
+            Vector3 own = h->transform().TransformPoint(h->anchor);
+            worst = std::max(worst, Vector3::Distance(own, other->transform().TransformPoint(h->connectedAnchor)));
+        }
+        return worst;
+    }
+};
+
+TEST_F(TankFarFromView, at_fewer_iterations_it_stands_on_its_wheels_climbs_the_slope_and_stops_on_the_plateau) {
+    platform::GameObject& tank = spawn(Vector3(60.0f, 0.0f, 5.0f));
+    settle();
+    auto& settings = *mainBody(tank).GetComponent<MainBody_Setting_CS>();
+    ASSERT_TRUE(settings.Far_From_View);
+    EXPECT_EQ(hullBody(tank).solverIterations, settings.SIC_Far);
+    EXPECT_LT(settings.SIC_Far, settings.SIC);
+    const float startY = mainBody(tank).transform().position().y;
+    EXPECT_GT(startY, 0.5f) << "the hull stands clear of the ground on its springs";
+    auto& d = control(tank);
+    command(d, -1.0f, 1.0f);
+    float highest = startY, worstGap = 0.0f;
+    for (int i = 0; i < static_cast<int>(12.0f / kStep); ++i) {
+        frames(1);
+        highest = std::max(highest, mainBody(tank).transform().position().y);
+        worstGap = std::max(worstGap, worstJointGap(tank));
+    }
+    EXPECT_GT(highest - startY, 7.0f) << "up onto the plateau 7.8 m higher";
+    EXPECT_LT(worstGap, 0.2f) << "every wheel stays on its arm and every arm on the hull";
+    EXPECT_GE(d.Current_Velocity, 0.85f * d.Max_Speed);
+    command(d, 0.0f, 0.0f);
+    const Vector3 released = mainBody(tank).transform().position();
+    frames(static_cast<int>(5.0f / kStep));
+    EXPECT_LT(flat(mainBody(tank).transform().position() - released).magnitude(), 6.0f);
+    EXPECT_LT(hullBody(tank).velocity().magnitude(), 0.2f);
 }
 
 // Parked tanks and wrecks sleep; a command, a hit or a contact wakes them.

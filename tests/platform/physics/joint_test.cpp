@@ -1,5 +1,7 @@
 // Hinges and configurable joints: driven wheels, springs, limits, breaking.
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/core/log.h"
@@ -251,6 +253,51 @@ TEST_F(Joints, a_configurable_joint_locks_frees_and_springs_axis_by_axis) {
     seconds(1.0f);
     EXPECT_GT(lowest, 4 - 0.3f - 0.05f) << "the limit stops the travel";
     EXPECT_NEAR(ball->transform().position().z, 0, 0.01f);
+}
+
+// A 100 kg weight on a 1 kg link, both hinged: the fewer iterations, the more the joints give under the
+// weight. Every chain hangs in the same world, each its own island.
+TEST_F(Joints, each_island_is_solved_with_the_largest_iteration_count_any_of_its_bodies_asks) {
+    struct Case { const char* name; int linkAsks; int weightAsks; bool tight; };
+    const Case cases[] = {
+        {"both ask 2", 2, 2, false},
+        {"both ask 30", 30, 30, true},
+        {"the weight asks 30", 2, 30, true},
+        {"the link asks 30", 30, 2, true},
+    };
+    struct Chain { GameObject* weight; Rigidbody* heavy; };
+    std::vector<Chain> chains;
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject* link = object("Link", Vector3(x += 4, 6, 0));
+        sphere(link, 0.1f);
+        Rigidbody* linkBody = body(link, 1);
+        linkBody->solverIterations = c.linkAsks;
+        link->AddComponent<HingeJoint>()->axis = Vector3(1, 0, 0);
+        GameObject* weight = object("Weight", Vector3(x, 5, 0));
+        sphere(weight, 0.3f);
+        Rigidbody* heavy = body(weight, 100);
+        heavy->solverIterations = c.weightAsks;
+        auto* hinge = weight->AddComponent<HingeJoint>();
+        hinge->connectedBody = linkBody;
+        hinge->anchor = Vector3(0, 1, 0);
+        hinge->axis = Vector3(1, 0, 0);
+        chains.push_back({weight, heavy});
+    }
+    seconds(2.0f);
+    std::vector<float> sag;
+    for (const Chain& c : chains) sag.push_back(5 - c.weight->transform().position().y);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].tight) {
+            EXPECT_LT(sag[i], 0.1f) << "the hinges hold the weight within centimetres";
+            EXPECT_LT(sag[i], 0.25f * sag[0]) << "two iterations let it stretch far more";
+        }
+    }
+    // An ask changed at run time counts from the next step on.
+    chains[0].heavy->solverIterations = 30;
+    seconds(2.0f);
+    EXPECT_LT(5 - chains[0].weight->transform().position().y, 0.1f);
 }
 
 TEST_F(Joints, a_joint_without_a_body_on_its_object_warns_and_waits) {
