@@ -13,6 +13,7 @@
 #include "kit/ai/AI_Settings_CS.h"
 #include "game/Progress_Keys.h"
 #include "kit/battle/ID_Settings_CS.h"
+#include "kit/chassis/MainBody_Setting_CS.h"
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -102,6 +103,9 @@ void Battle(benchmark::State& state) {
         state.SkipWithError("the AI tank does not load");
         return;
     }
+    // Nobody watches this battle (no camera, listener or player's tank): every hull solves as a far one.
+    if (platform::Transform* hull = proto->transform().Find("MainBody"))
+        if (auto* settings = hull->gameObject().GetComponent<Varnak::Ostrak::MainBody_Setting_CS>()) settings->Far_Unwatched = true;
     const char* packs[] = {"Blue_West", "Blue_Centre", "Blue_East", "Red_West", "Red_Centre", "Red_East"};
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {

@@ -1,11 +1,15 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/chassis/Constraint_Holds_CS.h"
 #include "kit/chassis/Layer_Settings_CS.h"
+#include "kit/chassis/Tank_Messages.h"
+#include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
 
@@ -23,19 +27,33 @@ void MainBody_Setting_CS::Start() {
     gameObject().setLayer(Layer_Settings_CS::Body_Layer);
 }
 
-// A tank the player cannot see closely is solved with fewer iterations: its joints give a few
-// centimetres more (a pixel or less at that distance), and it drives, climbs and stops as a near one.
+// A tank the player can neither see nor hear closely is solved with fewer iterations: its joints give a
+// few centimetres more (a pixel or less at that distance), and it drives, climbs and stops as a near one.
 void MainBody_Setting_CS::Update() {
     if (!thisRigidbody) return;
     const platform::Camera* camera = platform::Camera::main();
-    if (!camera || !(Far_Distance > 0.0f)) {
+    const platform::AudioListener* ear = platform::AudioListener::active();
+    // With neither a view nor an ear (a headless battle), the player's tank stands for both.
+    const MainBody_Setting_CS* player =
+        camera || ear || Is_Selected ? nullptr
+                                     : gameObject().scene().FindObjectOfType<MainBody_Setting_CS>(
+                                           [](const MainBody_Setting_CS* m) { return m->Is_Selected; });
+    if (Is_Selected || !(Far_Distance > 0.0f)) {
         Far_From_View = false;
+    } else if (!camera && !ear && !player) {
+        Far_From_View = Far_Unwatched;
     } else {
-        float distance = platform::Vector3::Distance(camera->transform().position(), transform().position());
-        if (!camera->orthographic) {
-            const float halfView = platform::Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * platform::Mathf::Deg2Rad;
-            distance *= std::tan(halfView) / std::tan(30.0f * platform::Mathf::Deg2Rad);
+        const platform::Vector3 at = transform().position();
+        float distance = platform::Mathf::Infinity;
+        if (player) distance = platform::Vector3::Distance(player->transform().position(), at);
+        if (camera) {
+            distance = platform::Vector3::Distance(camera->transform().position(), at);
+            if (!camera->orthographic) {
+                const float half = platform::Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * platform::Mathf::Deg2Rad;
+                distance *= std::tan(half) / std::tan(30.0f * platform::Mathf::Deg2Rad);
+            }
         }
+        if (ear) distance = std::min(distance, platform::Vector3::Distance(ear->transform().position(), at));
         // A tenth of slack, so a tank at the edge does not switch every frame.
         Far_From_View = distance > (Far_From_View ? Far_Distance : 1.1f * Far_Distance);
     }
@@ -69,6 +87,7 @@ const platform::Register<MainBody_Setting_CS> reg("MainBody_Setting_CS",
     t.field("SIC", &MainBody_Setting_CS::SIC);
     t.field("SIC_Far", &MainBody_Setting_CS::SIC_Far);
     t.field("Far_Distance", &MainBody_Setting_CS::Far_Distance);
+    t.field("Far_Unwatched", &MainBody_Setting_CS::Far_Unwatched);
     t.field("Far_From_View", &MainBody_Setting_CS::Far_From_View);
     t.field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag);
     t.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag);
@@ -79,6 +98,8 @@ const platform::Register<MainBody_Setting_CS> reg("MainBody_Setting_CS",
     t.field("Use_Damage_Control", &MainBody_Setting_CS::Use_Damage_Control);
     t.field("Has_Changed", &MainBody_Setting_CS::Has_Changed);
     t.field("Visible_Flag", &MainBody_Setting_CS::Visible_Flag);
+    t.field("Is_Selected", &MainBody_Setting_CS::Is_Selected);
+    t.message(Tank_Messages::Selected, &MainBody_Setting_CS::Selected);
     t.routine("Soft_Landing", &MainBody_Setting_CS::Soft_Landing);
 });
 }  // namespace

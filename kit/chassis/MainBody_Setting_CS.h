@@ -21,9 +21,12 @@ public:
     std::string Sub_Collider_Mesh;            ///< authoring: secondary collider mesh asset
     int SIC = 14;                             ///< solver iteration count given to the hull's body near the view
     int SIC_Far = 6;                          ///< the count while the hull is far from the view
-    float Far_Distance = 100.0f;              ///< m from the main camera, as a 60° view sees it (a zoomed view
-                                              ///< brings the hull closer), beyond which it is far; 0 = never far
+    float Far_Distance = 100.0f;              ///< m from both the main camera, as a 60° view sees it (a zoomed view
+                                              ///< brings the hull closer), and the listener (with neither: from the
+                                              ///< player's hull), beyond which it is far; 0 = never far
+    bool Far_Unwatched = false;               ///< far when nothing measures from: no camera, listener or player's hull
     bool Far_From_View = false;               ///< run time: the hull asks SIC_Far
+    bool Is_Selected = false;                 ///< from "Selected": this is the player's hull, never far
     bool Soft_Landing_Flag = false;           ///< run the soft landing at start
     float Landing_Drag = 20.0f;               ///< linear drag of the hull while landing
     float Landing_Time = 1.5f;                ///< s of game time the soft landing lasts
@@ -38,6 +41,7 @@ public:
     void Update() override;
     void OnBecameVisible() override { Visible_Flag = true; }
     void OnBecameInvisible() override { Visible_Flag = false; }
+    void Selected(bool selected) { Is_Selected = selected; }
 
     platform::Routine Soft_Landing();
 

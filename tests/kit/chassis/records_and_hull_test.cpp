@@ -12,6 +12,7 @@
 #include "kit/chassis/MainBody_Setting_CS.h"
 #include "kit/chassis/Tank_Messages.h"
 #include "kit/chassis/Wheel_Resize_CS.h"
+#include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -220,6 +221,36 @@ TEST_F(Hull, far_from_the_main_camera_the_hull_asks_fewer_iterations_and_near_or
     settings->Far_Distance = 0.0f;
     frames(1);
     EXPECT_EQ(rb->solverIterations, settings->SIC) << "a far distance of 0 keeps it near";
+}
+
+TEST_F(Hull, without_a_view_the_listener_or_else_the_players_hull_measures_and_with_none_the_hull_says) {
+    platform::GameObject& h = hull();
+    auto* settings = h.AddComponent<MainBody_Setting_CS>();
+    auto* rb = h.GetComponent<platform::Rigidbody>();
+    frames(1);
+    EXPECT_FALSE(settings->Far_From_View) << "nothing to measure from: near unless the hull says otherwise";
+    settings->Far_Unwatched = true;
+    frames(1);
+    EXPECT_TRUE(settings->Far_From_View);
+    EXPECT_EQ(rb->solverIterations, settings->SIC_Far);
+
+    platform::GameObject& player = object("Player");
+    player.AddComponent<platform::Rigidbody>()->useGravity = false;
+    auto* players = player.AddComponent<MainBody_Setting_CS>();
+    players->Far_Unwatched = true;
+    players->Selected(true);
+    player.transform().setPosition(Vector3(50, 0, 0));
+    frames(1);
+    EXPECT_FALSE(settings->Far_From_View) << "50 m from the player's hull";
+    player.transform().setPosition(Vector3(300, 0, 0));
+    frames(1);
+    EXPECT_TRUE(settings->Far_From_View) << "300 m from it";
+    EXPECT_FALSE(players->Far_From_View) << "the player's own hull is never far";
+
+    object("Ear").AddComponent<platform::AudioListener>()->transform().setPosition(Vector3(0, 0, 10));
+    frames(1);
+    EXPECT_FALSE(settings->Far_From_View) << "10 m from the listener";
+    EXPECT_EQ(rb->solverIterations, settings->SIC);
 }
 
 TEST_F(Hull, soft_landing_freezes_rotation_for_its_game_time_even_when_paused_in_between) {
