@@ -294,7 +294,7 @@ private:
     uint64_t context_ = 0;
     Program& surface(int variant);
     void useSurface(int variant);
-    Program depth_, depthInstanced_, sky_, billboard_, screen_, copy_, fxaa_;
+    Program depth_, depthInstanced_, sky_, billboard_, screen_, fxaa_;
     std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
     Program* surface_ = nullptr;                                   // the one in use
     uint64_t pass_ = 0;
@@ -311,8 +311,9 @@ private:
     GLuint emptyVao_ = 0, billboardVao_ = 0, screenVao_ = 0;
     StreamBuffer billboardVbo_, screenVbo_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    // The cameras draw here; the post pass puts it on the screen (0: straight onto the screen).
+    // With anti-aliasing the cameras draw here and the post pass puts it on the screen.
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    GLuint drawTarget_ = 0;  // where the cameras draw this frame: sceneFbo_, or 0 for the screen
     int sceneW_ = 0, sceneH_ = 0;
     bool sceneTargetFailed_ = false;
     bool antialiasing_ = true;
@@ -409,7 +410,7 @@ void GlBackend::useSurface(int variant) {
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&depth_, &depthInstanced_, &sky_, &billboard_, &screen_, &copy_, &fxaa_})
+    for (Program* p : {&depth_, &depthInstanced_, &sky_, &billboard_, &screen_, &fxaa_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
@@ -443,8 +444,7 @@ bool GlBackend::init(std::string& error) {
         !depthInstanced_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 1\n") || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
         !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error) ||
-        !copy_.build(kPostVertex, kPostFragment, nullptr, error, "#define FXAA 0\n") ||
-        !fxaa_.build(kPostVertex, kPostFragment, nullptr, error, "#define FXAA 1\n"))
+        !fxaa_.build(kPostVertex, kPostFragment, nullptr, error))
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
@@ -649,8 +649,9 @@ void GlBackend::RenderScene(Scene& scene, RenderWorld& world, RenderStats& stats
     for (size_t i = 1; i < cameras_.size(); ++i)
         for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
 
-    ensureSceneTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    // Without smoothing the cameras draw straight onto the screen: a copy costs llvmpipe as much as a sky.
+    drawTarget_ = antialiasing_ && ensureSceneTarget() ? sceneFbo_ : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -704,14 +705,14 @@ bool GlBackend::ensureSceneTarget() {
 }
 
 void GlBackend::postPass() {
-    if (!sceneFbo_) return;
+    if (!drawTarget_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    Program& p = antialiasing_ ? fxaa_ : copy_;
+    Program& p = fxaa_;
     glUseProgram(p.id);
     glUniform1i(p.loc("uScene"), 0);
     glUniform2f(p.loc("uTexel"), 1.0f / static_cast<float>(sceneW_), 1.0f / static_cast<float>(sceneH_));
@@ -888,7 +889,7 @@ void GlBackend::drawCamera(Camera& cam, RenderWorld& world, const RenderSettings
 }
 
 void GlBackend::clearView(const Camera& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);

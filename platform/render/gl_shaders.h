@@ -238,8 +238,9 @@ void main() {
 }
 )";
 
-// The picture of the cameras onto the screen: a plain copy, or FXAA (edges found by luma contrast,
-// blended along them), which is what llvmpipe can afford instead of multisampling.
+// The picture of the cameras onto the screen through FXAA (edges found by luma contrast, blended
+// along them), which is what llvmpipe can afford instead of multisampling. Without anti-aliasing
+// the cameras draw straight onto the screen.
 inline constexpr const char* kPostVertex = R"(
 out vec2 vUv;
 void main() {
@@ -254,33 +255,27 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // 1 / size
 out vec4 oColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-#if FXAA
-    // The five taps sit on texel centres: fetched without filtering, which llvmpipe does far cheaper,
-    // clamped to the edge as the sampler would.
+    // The five contrast taps sit on texel centres: fetched without filtering, which llvmpipe does far
+    // cheaper, clamped to the edge as the sampler would. Green stands in for luma: it carries most of
+    // it, and the taps then need one channel each.
     ivec2 at = ivec2(gl_FragCoord.xy), last = textureSize(uScene, 0) - 1;
     vec3 m = texelFetch(uScene, at, 0).rgb;
-    vec3 nw = texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb;
-    vec3 ne = texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb;
-    vec3 sw = texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb;
-    vec3 se = texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb;
-    float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
-    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
-    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (hi - lo < max(0.0312, hi * 0.125)) { oColor = vec4(m, 1.0); return; }
+    float lnw = texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).g;
+    float lne = texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).g;
+    float lsw = texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).g;
+    float lse = texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).g;
+    float lo = min(m.g, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(m.g, max(max(lnw, lne), max(lsw, lse)));
     // Across the edge is the gradient; blend along it, farther where the edge is long and faint.
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    // Two filtered taps: the farther pair of the full filter costs llvmpipe as much again and hardly shows.
     vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lb = luma(b);
-    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
-#else
-    oColor = vec4(texture(uScene, vUv).rgb, 1.0);
-#endif
+    // Flat areas keep their pixel (llvmpipe runs both sides of a branch, so a select is no dearer).
+    oColor = vec4(hi - lo < max(0.0312, hi * 0.125) ? m : a, 1.0);
 }
 )";
 

@@ -400,7 +400,7 @@ TEST_F(GlScene, vertices_written_between_frames_show_in_the_next_one) {
 
 namespace {
 
-// A white unlit box turned 30 degrees on black: every row of the picture crosses a slanted edge.
+// An unlit box turned 30 degrees on black: every row of the picture crosses a slanted edge.
 class GlEdges : public GlScene {
 protected:
     void Build() {
@@ -410,35 +410,45 @@ protected:
         camera = cam;
         platform::GameObject* box = engine.scene().CreateGameObject("Box");
         box->transform().setEulerAngles({0, 0, 30});
-        render_test::AddMesh(*box, render_test::Cube(), std::make_shared<platform::Material>(*platform::Shader::Find("Unlit")));
+        material = std::make_shared<platform::Material>(*platform::Shader::Find("Unlit"));
+        render_test::AddMesh(*box, render_test::Cube(), material);
     }
-    // Pixels that are neither the box's white nor the background's black.
-    int between() const {
-        int n = 0;
+    std::shared_ptr<platform::Material> material;
+    // Pixels that are neither the box's colour nor the background's black, by their red.
+    std::vector<Pixel> between() const {
+        std::vector<Pixel> found;
         for (int y = 20; y < kHeight - 20; ++y)
             for (int x = 20; x < kWidth - 20; ++x) {
-                int r = AtPixel(x, y).r;
-                n += r > 8 && r < 247;
+                Pixel p = AtPixel(x, y);
+                if (p.r > 8 && p.r < 247) found.push_back(p);
             }
-        return n;
+        return found;
     }
 };
 
 }  // namespace
 
-TEST_F(GlEdges, anti_aliasing_blends_stair_steps_and_turns_off_on_request) {
+TEST_F(GlEdges, anti_aliasing_blends_stair_steps_keeping_their_colour_and_turns_off_on_request) {
+    // White, and an orange whose blends with black keep red at twice the green.
     Build();
-    Frame();
-    const int smoothed = between();
-    module->setAntialiasing(false);
-    Frame();
-    // Without the post pass an unlit white box on black has no in-between pixels at all.
-    EXPECT_EQ(between(), 0);
-    EXPECT_GT(smoothed, 100);
-    // Flat areas stay exactly as drawn either way.
-    EXPECT_EQ(At({0, 0, -0.5f}).r, 255);
-    EXPECT_EQ(AtPixel(5, 5).r, 0);
-    module->setAntialiasing(true);
+    for (Color color : {Color::white(), Color{1, 0.5f, 0, 1}}) {
+        material->color = color;
+        Frame();
+        const std::vector<Pixel> smoothed = between();
+        EXPECT_GT(smoothed.size(), 100u);
+        for (const Pixel& p : smoothed) {
+            ASSERT_NEAR(p.g, color.g * p.r, 3) << "red " << int(p.r);
+            ASSERT_NEAR(p.b, color.b * p.r, 3) << "red " << int(p.r);
+        }
+        module->setAntialiasing(false);
+        Frame();
+        // Without the post pass a flat unlit box on black has no in-between pixels at all.
+        EXPECT_TRUE(between().empty());
+        // Flat areas stay exactly as drawn either way.
+        EXPECT_EQ(At({0, 0, -0.5f}).r, 255);
+        EXPECT_EQ(AtPixel(5, 5).r, 0);
+        module->setAntialiasing(true);
+    }
 }
 
 TEST_F(GlScene, lighting_works_in_linear_light_and_the_exposure_brightens_it) {
