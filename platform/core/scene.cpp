@@ -100,6 +100,7 @@ void Scene::registerComponent(Component* c) {
     components_.push_back(c);
     listHooks(c);
     listClass(c);
+    if (c->hooks_ & kHookVisibility) ++visibilityHookVersion_;
 }
 
 namespace {
@@ -429,6 +430,7 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> all) {
             components_.push_back(c.get());
             listHooks(c.get());
             listClass(c.get());
+            if (c->hooks_ & kHookVisibility) ++visibilityHookVersion_;
             if (c->startQueued_ && !c->started_) pendingStart_.push_back(c.get());
         }
         g->sceneSlot_ = objects_.size();

@@ -130,6 +130,9 @@ public:
     /// Bumped by every re-parenting and layer change, for modules that cache the structure.
     uint64_t structureVersion() const { return structureVersion_; }
     void bumpStructure() { ++structureVersion_; }
+    /// Bumped whenever a component with a visibility hook joins the scene (an object's hooks only grow
+    /// then), for the headless visibility pass that keeps the renderers of such objects.
+    uint64_t visibilityHookVersion() const { return visibilityHookVersion_; }
 
     // Frame steps, run by the engine.
     void FlushStarts();
@@ -242,6 +245,7 @@ private:
     std::vector<Delayed> delayedDestroy_;
     bool needsCompact_ = false;
     uint64_t structureVersion_ = 0;
+    uint64_t visibilityHookVersion_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;
 };

@@ -85,8 +85,16 @@ void Transform::setRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    setPosition(p);
-    setRotation(q);
+    if (!parent_) {
+        setLocalPosition(p);
+        setLocalRotation(q);
+        return;
+    }
+    // One look up the chain for both: the point's inverse brings the parent's world cache up to date.
+    const Vector3 local = parent_->InverseTransformPoint(p);
+    const Quaternion parentRotation = parent_->worldRotation_;
+    setLocalPosition(local);
+    setLocalRotation(parentRotation.inverse() * q);
 }
 
 Vector3 Transform::lossyScale() const {

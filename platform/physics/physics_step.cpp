@@ -79,11 +79,9 @@ void PhysicsWorld::afterStep() {
         b->moved = false;
         // Parents come first in bodies_, so a child's write does not drag along with its parent's.
         btTransform o = body.getWorldTransform() * b->comInv;
-        Transform& t = b->self->transform();
-        t.setPosition(fromBt(o.getOrigin()));
-        t.setRotation(fromBt(o.getRotation()));
+        b->xf->SetPositionAndRotation(fromBt(o.getOrigin()), fromBt(o.getRotation()));
     }
-    for (Rigidbody::Impl* b : bodies_) b->chainSig = chainSignature(&b->self->transform(), nullptr);
+    for (Rigidbody::Impl* b : bodies_) b->chainSig = chainSignature(b->xf, nullptr);
     for (Joint::Impl* j : joints_) {
         if (!j->c || j->c->isEnabled()) continue;
         float force = j->feedback.m_appliedForceBodyB.length();

@@ -47,6 +47,7 @@ Rigidbody::Impl& PhysicsWorld::bodyImpl(Rigidbody& rb) {
     if (rb.impl_) return *rb.impl_;
     auto b = std::make_unique<Rigidbody::Impl>();
     b->self = &rb;
+    b->xf = &rb.transform();
     b->ref = Ref<Rigidbody>(&rb);
     b->world = this;
     b->empty = std::make_unique<btEmptyShape>();
@@ -299,7 +300,7 @@ void PhysicsWorld::refilterAll() {
 void PhysicsWorld::syncStructure() {
     structureDirty_ = false;
     seenStructure_ = scene_.structureVersion();
-    for (Rigidbody::Impl* b : bodies_) b->depth = depthOf(b->self->transform());
+    for (Rigidbody::Impl* b : bodies_) b->depth = depthOf(*b->xf);
     auto shallower = [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; };
     // stable_sort takes a heap buffer at every call; an object made or moved mid-battle rarely
     // changes the order.
@@ -455,7 +456,7 @@ void PhysicsWorld::pollBody(Rigidbody::Impl& b) {
 void PhysicsWorld::syncCollider(Collider::Impl& c) {
     if (c.role == Role::None) return;
     Transform& t = c.self->transform();
-    const Transform* stop = c.onBody() ? &c.body->self->transform() : nullptr;
+    const Transform* stop = c.onBody() ? c.body->xf : nullptr;
     uint64_t sig = chainSignature(&t, stop);
     Vector3 centre = colliderCenter(c);
     bool poseChanged = sig != c.chainSig || !(centre == c.builtCenter) || (c.body && c.body->scaleChanged);
@@ -476,7 +477,7 @@ void PhysicsWorld::syncCollider(Collider::Impl& c) {
         buildShape(c, scale, c.role == Role::Member);
     }
     btTransform world = colliderWorld(c, t, scale);
-    if (c.onBody()) c.inObject = objectFrame(c.body->self->transform()).inverse() * world;
+    if (c.onBody()) c.inObject = objectFrame(*c.body->xf).inverse() * world;
     if (c.role == Role::Member) {
         Rigidbody::Impl& b = *c.body;
         if (shapeChanged || c.childIndex < 0 || !b.compound) {

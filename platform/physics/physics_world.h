@@ -99,6 +99,7 @@ struct Collider::Impl {
 
 struct Rigidbody::Impl {
     Rigidbody* self = nullptr;
+    Transform* xf = nullptr;                    ///< self's transform: the write-back and syncs skip the component
     Ref<Rigidbody> ref;
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btRigidBody> body;

@@ -47,7 +47,11 @@ void addOnce(std::vector<Ref<T>>& list, T& item, const void*& registeredIn, cons
 }  // namespace
 
 void RenderWorld::Add(Camera& c) { addOnce(cameras_, c, c.registeredIn_, this, true); }
-void RenderWorld::Add(Renderer& r) { addOnce(renderers_, r, r.registeredIn_, this, false); }
+void RenderWorld::Add(Renderer& r) {
+    static uint64_t adds = 0;  // over the process: a list kept for one world never matches another's
+    if (r.registeredIn_ != this) rendererAdds_ = ++adds;
+    addOnce(renderers_, r, r.registeredIn_, this, false);
+}
 void RenderWorld::Add(Light& l) { addOnce(lights_, l, l.registeredIn_, this, true); }
 void RenderWorld::Add(ParticleSystem& p) { addOnce(particles_, p, p.registeredIn_, this, false); }
 void RenderWorld::Add(RenderSettings& s) { addOnce(settings_, s, s.registeredIn_, this, false); }

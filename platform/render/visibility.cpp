@@ -1,6 +1,7 @@
 #include "platform/render/visibility.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/matrix.h"
 #include "platform/render/render_world.h"
@@ -15,12 +16,29 @@ void VisibilityPass::Run(RenderWorld& world, bool everyRenderer) {
             c->pixelRect().height > 0)
             views_.push_back({Frustum::FromCamera(*c), c->cullingMask});
 
+    const std::vector<Ref<Renderer>>* tested = nullptr;
+    if (everyRenderer) {
+        tested = &world.renderers();
+    } else {
+        // Nothing drawn: only the few renderers someone listens on, without a walk over all of them.
+        const Scene& scene = world.scene();
+        if (hookedAdds_ != world.rendererAdds() || hookedVersion_ != scene.visibilityHookVersion()) {
+            hookedAdds_ = world.rendererAdds();
+            hookedVersion_ = scene.visibilityHookVersion();
+            hooked_.clear();
+            for (const Ref<Renderer>& ref : world.renderers())
+                if (ref->gameObject().componentHooks() & kHookVisibility) hooked_.push_back(ref);
+        }
+        tested = &hooked_;
+    }
+
     // Decide everything first: the hooks may add, remove or move renderers.
     changes_.clear();
-    for (auto& ref : world.renderers()) {
-        Renderer& r = *ref;
+    for (auto& ref : *tested) {
+        Renderer* live = ref.get();
+        if (!live) continue;
+        Renderer& r = *live;
         GameObject& go = r.gameObject();
-        if (!everyRenderer && !(go.componentHooks() & kHookVisibility)) continue;
         bool seen = false;
         if (go.activeInHierarchy()) {
             Bounds local;

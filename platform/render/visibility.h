@@ -29,6 +29,11 @@ private:
     std::vector<View> views_;
     std::vector<std::pair<Ref<Renderer>, bool>> changes_;
     std::vector<Ref<Component>> snapshot_;
+    // Headless, the renderers on objects with a visibility hook, in the world's order; rebuilt when a
+    // renderer is added or a component with such a hook joins the scene.
+    std::vector<Ref<Renderer>> hooked_;
+    uint64_t hookedAdds_ = ~0ull;
+    uint64_t hookedVersion_ = ~0ull;
 };
 
 }  // namespace platform

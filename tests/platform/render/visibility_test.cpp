@@ -144,3 +144,36 @@ TEST(Visibility, a_deactivated_object_gets_no_hook_and_is_seen_again_when_it_ret
     s.Frame();
     EXPECT_EQ(s.flag->events, (std::vector<std::string>{"visible"}));
 }
+
+TEST(Visibility, headless_what_joins_after_frames_ran_is_tested_from_the_next_frame) {
+    // Nothing drawn: only renderers on objects with a listener are tested, so each way of gaining one counts.
+    enum class Join { NewObject, ListenerOnShownObject, RendererOnListeningObject };
+    for (Join join : {Join::NewObject, Join::ListenerOnShownObject, Join::RendererOnListeningObject}) {
+        SCOPED_TRACE(static_cast<int>(join));
+        Stage s;
+        platform::GameObject* other = s.engine.scene().CreateGameObject("Other");
+        other->transform().setPosition({1, 0, 10});
+        if (join == Join::ListenerOnShownObject) render_test::AddMesh(*other, render_test::Cube(), std::make_shared<platform::Material>());
+        if (join == Join::RendererOnListeningObject) other->AddComponent<VisibleFlag>();
+        for (int i = 0; i < 3; ++i) s.Frame();
+        ASSERT_TRUE(s.flag->visible);
+        VisibleFlag* late = nullptr;
+        switch (join) {
+            case Join::NewObject: {
+                platform::GameObject* box = s.engine.scene().CreateGameObject("Late");
+                box->transform().setPosition({-1, 0, 10});
+                render_test::AddMesh(*box, render_test::Cube(), std::make_shared<platform::Material>());
+                late = box->AddComponent<VisibleFlag>();
+                break;
+            }
+            case Join::ListenerOnShownObject: late = other->AddComponent<VisibleFlag>(); break;
+            case Join::RendererOnListeningObject:
+                late = other->GetComponent<VisibleFlag>();
+                render_test::AddMesh(*other, render_test::Cube(), std::make_shared<platform::Material>());
+                break;
+        }
+        s.Frame();
+        EXPECT_EQ(late->events, (std::vector<std::string>{"visible"}));
+        EXPECT_TRUE(s.flag->visible) << "the first one is still tested";
+    }
+}
