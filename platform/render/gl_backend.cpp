@@ -26,6 +26,9 @@ namespace platform {
 namespace {
 
 constexpr int kShadowSize = 2048;  // texels per side of the sun's shadow map
+// A caster goes into the map's still layer once it has kept its place this many frames, or, if it
+// has moved since it was first seen (a tank, whose links twitch now and then), this many more.
+constexpr int kStillFrames = 60, kSettledFrames = 600;
 constexpr int kMaxLights = 4;      // point and spot lights per frame
 
 // Names of a context that went away must not be deleted in the next one; live ones wait here
@@ -210,6 +213,91 @@ struct BillboardVertex {
     float color[4];
 };
 
+// What the backend remembers of a shadow caster between frames, in its renderer's gpu slot.
+struct CasterTrack {
+    uint64_t context = 0;
+    const Mesh* mesh = nullptr;
+    uint32_t posVersion = 0, indexVersion = 0;
+    Matrix4x4 model;      // where it stood when it last moved
+    int stillFrames = 0;  // frames since then
+    bool movedBefore = false;
+    bool still() const { return stillFrames >= (movedBefore ? kSettledFrames : kStillFrames); }
+};
+
+// A square of shadow-map texels, [x0, x1) × [y0, y1).
+struct TexelRect {
+    int x0, y0, x1, y1;
+};
+
+// Adds `r` to `rects`, joined with every square it overlaps or nearly touches, so the parts of one
+// tank make one square to copy.
+void AddRect(std::vector<TexelRect>& rects, TexelRect r) {
+    const int gap = 8;
+    for (size_t i = 0; i < rects.size();) {
+        const TexelRect& o = rects[i];
+        if (r.x0 <= o.x1 + gap && o.x0 <= r.x1 + gap && r.y0 <= o.y1 + gap && o.y0 <= r.y1 + gap) {
+            r = {std::min(r.x0, o.x0), std::min(r.y0, o.y0), std::max(r.x1, o.x1), std::max(r.y1, o.y1)};
+            rects[i] = rects.back();
+            rects.pop_back();
+            i = 0;  // grown, it may reach squares it missed
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(r);
+}
+
+// A renderer as the sun's map draws it; lists of them are sorted by mesh so that equal meshes draw
+// in one call, the scene's order breaking ties.
+struct Caster {
+    const Renderer* renderer;
+    const Mesh* mesh;
+    uint32_t posVersion, indexVersion;
+    Matrix4x4 model;
+    Bounds box;
+    size_t order;
+};
+
+void SortCasters(std::vector<Caster>& casters) {
+    std::sort(casters.begin(), casters.end(),
+              [](const Caster& a, const Caster& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.order < b.order; });
+}
+
+// The same renderers with the same meshes (their places are the caller's business).
+bool SameCasters(const std::vector<Caster>& a, const std::vector<Caster>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].renderer != b[i].renderer || a[i].mesh != b[i].mesh || a[i].posVersion != b[i].posVersion ||
+            a[i].indexVersion != b[i].indexVersion)
+            return false;
+    return true;
+}
+
+// Resting bodies settle by fractions of a millimetre; a tenth of a texel does not show.
+bool CasterMoved(const Matrix4x4& was, const Matrix4x4& is, float texel) {
+    const float move = 0.1f * texel, turn = 1e-3f;
+    for (int k = 0; k < 16; ++k)
+        if (std::fabs(was.m[k] - is.m[k]) > (k >= 12 ? move : turn)) return true;
+    return false;
+}
+
+// The map's texels under `box` seen from the light, with a rim for the rasteriser's rounding.
+TexelRect RectOf(const Bounds& box, const Matrix4x4& lightViewProj, int size) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c = box.center + Vector3{(i & 1) ? box.extents.x : -box.extents.x, (i & 2) ? box.extents.y : -box.extents.y,
+                                         (i & 4) ? box.extents.z : -box.extents.z};
+        Vector3 p = lightViewProj.MultiplyPoint3x4(c);  // orthographic: no division
+        for (int a = 0; a < 2; ++a) {
+            float t = ((a ? p.y : p.x) * 0.5f + 0.5f) * static_cast<float>(size);
+            lo[a] = std::min(lo[a], t);
+            hi[a] = std::max(hi[a], t);
+        }
+    }
+    auto texel = [size](float t) { return static_cast<int>(std::clamp(t, 0.0f, static_cast<float>(size))); };
+    return {texel(std::floor(lo[0]) - 2), texel(std::floor(lo[1]) - 2), texel(std::ceil(hi[0]) + 2), texel(std::ceil(hi[1]) + 2)};
+}
+
 // One renderer's share of the frame, worked out once for every camera.
 struct Item {
     MeshRenderer* renderer;
@@ -277,6 +365,8 @@ private:
     int shadowVariant(const Bounds& box, const Vector3& camPos, bool soft) const;
     bool renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj, float& normalOffset,
                        RenderStats& stats);
+    void fitShadowMap(Camera& cam, float reach, const Light& sun);
+    void drawCasters(const std::vector<Caster>& casters, const Matrix4x4& lightViewProj, RenderStats& stats);
     void drawSky(const Camera& cam, const RenderSettings& rs, Light* sun);
     void drawSurface(const Item& item, int submesh, const Material& mat, RenderStats& stats);
     void bindMaterial(const Material& mat);
@@ -294,7 +384,7 @@ private:
     uint64_t context_ = 0;
     Program& surface(int variant);
     void useSurface(int variant);
-    Program depth_, depthInstanced_, sky_, billboard_, screen_, fxaa_;
+    Program depth_, depthInstanced_, depthCopy_, sky_, billboard_, screen_, fxaa_;
     std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
     Program* surface_ = nullptr;                                   // the one in use
     uint64_t pass_ = 0;
@@ -342,17 +432,25 @@ private:
         float radius = 0;
         float softReach = 0;  // m from the camera within which receivers filter softly
     } shadowCover_;
-    // What the sun's map holds: it is drawn again only when the light's view or a caster moved.
-    struct Caster {
-        const Mesh* mesh;
-        uint32_t posVersion, indexVersion;
-        Matrix4x4 model;
-        size_t order;  // in the scene's list, to break ties
-    };
-    std::vector<Caster> casters_, drawnCasters_;
+    // Where the sun's map stands: fitted around the view's near part with room to spare, so that it
+    // stays put while the view turns or moves a little.
+    struct ShadowFit {
+        Vector3 center, dir;
+        Quaternion rot;
+        float radius = 0;
+        Matrix4x4 lightViewProj;
+        bool valid = false;
+    } fit_;
+    // The map in two layers. Casters that kept their place a while (ground, buildings, parked tanks)
+    // are drawn into the still layer only when the map moves or that set changes. The map the
+    // receivers read is the still layer with the moving casters drawn over it: each frame one of them
+    // moved, the squares they covered and cover are copied back from the still layer and they are
+    // drawn again.
+    std::vector<Caster> stillCasters_, movingCasters_, drawnStill_, drawnMoving_;
+    std::vector<TexelRect> movingRects_, drawnRects_, copyRects_;
+    GLuint stillFbo_ = 0, stillTex_ = 0;
     Matrix4x4 drawnLightViewProj_;
-    bool shadowMapValid_ = false;
-    bool castersMoved(float texel) const;
+    bool stillValid_ = false;
     Material fallback_;
     bool warnedError_ = false;
     std::string surfaceError_;
@@ -410,7 +508,7 @@ void GlBackend::useSurface(int variant) {
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&depth_, &depthInstanced_, &sky_, &billboard_, &screen_, &fxaa_})
+    for (Program* p : {&depth_, &depthInstanced_, &depthCopy_, &sky_, &billboard_, &screen_, &fxaa_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
@@ -420,6 +518,8 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(3, buffers);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &stillFbo_);
+    glDeleteTextures(1, &stillTex_);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -441,7 +541,8 @@ bool GlBackend::init(std::string& error) {
         return false;
     }
     if (!depth_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 0\n") ||
-        !depthInstanced_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 1\n") || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
+        !depthInstanced_.build(kDepthVertex, kDepthFragment, nullptr, error, "#define INSTANCED 1\n") ||
+        !depthCopy_.build(kPostVertex, kDepthCopyFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
         !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error) ||
         !fxaa_.build(kPostVertex, kPostFragment, nullptr, error))
@@ -465,25 +566,29 @@ bool GlBackend::init(std::string& error) {
     streamLayout(billboardVao_, billboardVbo_.name, 3, sizeof(BillboardVertex));
     streamLayout(screenVao_, screenVbo_.name, 2, sizeof(Vertex2D));
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
+    // The sun's map the receivers read, and its still layer.
+    for (auto [fbo, tex] : {std::pair{&shadowFbo_, &shadowTex_}, std::pair{&stillFbo_, &stillTex_}}) {
+        glGenTextures(1, tex);
+        glBindTexture(GL_TEXTURE_2D, *tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // The still layer is read as plain depths.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, tex == &stillTex_ ? GL_NONE : GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *tex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
 
     // A soft round spot for particles without a texture.
@@ -726,6 +831,100 @@ void GlBackend::postPass() {
 bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun, Matrix4x4& lightViewProj,
                               float& normalOffset, RenderStats& stats) {
     float reach = std::min(cam.safeFar(), std::isfinite(rs.shadowDistance) ? std::max(1.0f, rs.shadowDistance) : 80.0f);
+    fitShadowMap(cam, reach, sun);
+    lightViewProj = fit_.lightViewProj;
+    const float texel = 2 * fit_.radius / kShadowSize;
+    // Beyond half the reach a texel is about a pixel, and one filtered tap looks the same as four.
+    shadowCover_ = {fit_.center, fit_.rot.inverse(), fit_.radius, 0.5f * reach};
+    normalOffset = texel * 1.5f;
+    Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
+
+    stillCasters_.clear();
+    movingCasters_.clear();
+    bool moved = false;
+    for (const Item& it : items_) {
+        if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
+        bool opaque = false;
+        for (auto& m : it.renderer->sharedMaterials)
+            if (!m || !m->shader().transparent()) opaque = true;
+        if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
+        auto* track = static_cast<CasterTrack*>(it.renderer->gpu.state.get());
+        if (!track || track->context != context_) {
+            auto made = std::make_shared<CasterTrack>();
+            made->context = context_;
+            track = made.get();
+            it.renderer->gpu.state = made;
+        }
+        const uint32_t pv = it.mesh->positionVersion(), iv = it.mesh->indexVersion();
+        if (track->mesh != it.mesh || track->posVersion != pv || track->indexVersion != iv || CasterMoved(track->model, it.model, texel)) {
+            const bool seen = track->mesh != nullptr;
+            *track = {context_, it.mesh, pv, iv, it.model, 0, seen};
+            moved = true;
+        } else if (!track->still()) {
+            ++track->stillFrames;
+        }
+        auto& list = track->still() ? stillCasters_ : movingCasters_;
+        list.push_back({it.renderer, it.mesh, pv, iv, it.model, it.box, list.size()});
+    }
+    SortCasters(stillCasters_);
+    SortCasters(movingCasters_);
+    const bool stillStale = !stillValid_ || std::memcmp(lightViewProj.m, drawnLightViewProj_.m, sizeof lightViewProj.m) != 0 ||
+                            !SameCasters(stillCasters_, drawnStill_);
+    if (!stillStale && !moved && SameCasters(movingCasters_, drawnMoving_)) return true;
+
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+    glDisable(GL_BLEND);
+    movingRects_.clear();
+    for (const Caster& c : movingCasters_) {
+        TexelRect r = RectOf(c.box, lightViewProj, kShadowSize);
+        if (r.x0 < r.x1 && r.y0 < r.y1) AddRect(movingRects_, r);
+    }
+    copyRects_.clear();
+    if (stillStale) {
+        std::swap(drawnStill_, stillCasters_);
+        drawnLightViewProj_ = lightViewProj;
+        stillValid_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(drawnStill_, lightViewProj, stats);
+        copyRects_.push_back({0, 0, kShadowSize, kShadowSize});
+    } else {
+        // Where the moving casters stood when last drawn and where they stand now.
+        copyRects_ = drawnRects_;
+        for (const TexelRect& r : movingRects_) AddRect(copyRects_, r);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    if (!copyRects_.empty()) {
+        glUseProgram(depthCopy_.id);
+        glUniform1i(depthCopy_.loc("uDepth"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, stillTex_);
+        glBindVertexArray(emptyVao_);
+        glDepthFunc(GL_ALWAYS);
+        glEnable(GL_SCISSOR_TEST);
+        for (const TexelRect& r : copyRects_) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            ++stats.shadowDrawCalls;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
+    drawCasters(movingCasters_, lightViewProj, stats);
+    std::swap(drawnMoving_, movingCasters_);
+    std::swap(drawnRects_, movingRects_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlBackend::fitShadowMap(Camera& cam, float reach, const Light& sun) {
     // A sphere around the nearer part of the view, so the map does not swim as the camera turns.
     Vector3 corners[8];
     int k = 0;
@@ -738,57 +937,40 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
     radius = std::max(radius, 1.0f);
 
-    Vector3 dir = sun.transform().forward();
-    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-    float texel = 2 * radius / kShadowSize;
-    Vector3 lc = rot.inverse() * center;
+    // The map stays while the sphere fits in it and fills more than half of it (zooming in refits,
+    // for finer texels).
+    const float room = 1.25f;
+    const Vector3 dir = sun.transform().forward();
+    ShadowFit& f = fit_;
+    if (f.valid && dir.x == f.dir.x && dir.y == f.dir.y && dir.z == f.dir.z && radius * 2 * room >= f.radius) {
+        const Vector3 d = f.rot.inverse() * (center - f.center);
+        const float spare = f.radius - radius;
+        if (std::fabs(d.x) <= spare && std::fabs(d.y) <= spare && std::fabs(d.z) <= spare) return;
+    }
+    f.valid = true;
+    f.dir = dir;
+    f.radius = radius * room;
+    f.rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    const float texel = 2 * f.radius / kShadowSize;
+    Vector3 lc = f.rot.inverse() * center;
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
-    center = rot * lc;
-    Matrix4x4 view = Matrix4x4::TRS(center, rot, Vector3::one()).inverse();
+    f.center = f.rot * lc;
+    Matrix4x4 view = Matrix4x4::TRS(f.center, f.rot, Vector3::one()).inverse();
     const float behind = 300;  // casters between the sun and the covered sphere, m
-    lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -(radius + behind), radius) *
-                    Matrix4x4::Scale({1, 1, -1}) * view;
-    // Beyond half the reach a texel is about a pixel, and one filtered tap looks the same as four.
-    shadowCover_ = {center, rot.inverse(), radius, 0.5f * reach};
-    normalOffset = texel * 1.5f;
-    Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
+    f.lightViewProj = Matrix4x4::Ortho(-f.radius, f.radius, -f.radius, f.radius, -(f.radius + behind), f.radius) *
+                      Matrix4x4::Scale({1, 1, -1}) * view;
+}
 
-    casters_.clear();
-    for (const Item& it : items_) {
-        if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
-        bool opaque = false;
-        for (auto& m : it.renderer->sharedMaterials)
-            if (!m || !m->shader().transparent()) opaque = true;
-        if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
-        casters_.push_back({it.mesh, it.mesh->positionVersion(), it.mesh->indexVersion(), it.model, casters_.size()});
-    }
-    // By mesh, so that casters of one mesh draw in one call; the scene's order breaks ties.
-    std::sort(casters_.begin(), casters_.end(),
-              [](const Caster& a, const Caster& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.order < b.order; });
-    if (shadowMapValid_ && std::memcmp(lightViewProj.m, drawnLightViewProj_.m, sizeof lightViewProj.m) == 0 &&
-        !castersMoved(texel))
-        return true;
-    std::swap(drawnCasters_, casters_);
-    drawnLightViewProj_ = lightViewProj;
-    shadowMapValid_ = true;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+void GlBackend::drawCasters(const std::vector<Caster>& casters, const Matrix4x4& lightViewProj, RenderStats& stats) {
+    if (casters.empty()) return;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glDisable(GL_BLEND);
     instanceData_.clear();
-    for (size_t i = 0, j = 0; i < drawnCasters_.size(); i = j) {
-        for (j = i + 1; j < drawnCasters_.size() && drawnCasters_[j].mesh == drawnCasters_[i].mesh; ++j) {}
+    for (size_t i = 0, j = 0; i < casters.size(); i = j) {
+        for (j = i + 1; j < casters.size() && casters[j].mesh == casters[i].mesh; ++j) {}
         if (j - i > 1)
-            for (size_t k = i; k < j; ++k) instanceData_.insert(instanceData_.end(), drawnCasters_[k].model.m, drawnCasters_[k].model.m + 16);
+            for (size_t k = i; k < j; ++k) instanceData_.insert(instanceData_.end(), casters[k].model.m, casters[k].model.m + 16);
     }
     uploadInstances();
     glUseProgram(depthInstanced_.id);
@@ -796,9 +978,9 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     glUseProgram(depth_.id);
     GLint mvp = depth_.loc("uMvp");
     size_t offset = 0;
-    for (size_t i = 0, j = 0; i < drawnCasters_.size(); i = j) {
-        for (j = i + 1; j < drawnCasters_.size() && drawnCasters_[j].mesh == drawnCasters_[i].mesh; ++j) {}
-        const Caster& c = drawnCasters_[i];
+    for (size_t i = 0, j = 0; i < casters.size(); i = j) {
+        for (j = i + 1; j < casters.size() && casters[j].mesh == casters[i].mesh; ++j) {}
+        const Caster& c = casters[i];
         GlMesh* gm = meshFor(*c.mesh);
         if (j - i == 1) {
             glUseProgram(depth_.id);
@@ -813,23 +995,9 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
             offset += (j - i) * kDepthInstanceFloats * sizeof(float);
         }
         ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return true;
-}
-
-bool GlBackend::castersMoved(float texel) const {
-    if (casters_.size() != drawnCasters_.size()) return true;
-    // Resting bodies settle by fractions of a millimetre; a tenth of a texel does not show.
-    const float move = 0.1f * texel, turn = 1e-3f;
-    for (size_t i = 0; i < casters_.size(); ++i) {
-        const Caster &a = casters_[i], &b = drawnCasters_[i];
-        if (a.mesh != b.mesh || a.posVersion != b.posVersion || a.indexVersion != b.indexVersion) return true;
-        for (int k = 0; k < 16; ++k)
-            if (std::fabs(a.model.m[k] - b.model.m[k]) > (k >= 12 ? move : turn)) return true;
-    }
-    return false;
 }
 
 void GlBackend::drawSky(const Camera& cam, const RenderSettings& rs, Light* sun) {

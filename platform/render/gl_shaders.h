@@ -171,6 +171,13 @@ inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The sun's still layer copied into its map, square by square (with the post pass's vertices and a
+// scissor): a draw, so the copy queues behind the frame's other work instead of waiting for it.
+inline constexpr const char* kDepthCopyFragment = R"(
+uniform sampler2D uDepth;
+void main() { gl_FragDepth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r; }
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 uniform vec3 uRight;    // camera right times the half width of the view at distance 1
 uniform vec3 uUp;       // camera up times the half height

@@ -15,6 +15,7 @@ struct RenderStats {
     int triangles = 0;
     int particles = 0;        ///< billboards drawn
     int visibleRenderers = 0; ///< after culling, summed over cameras
+    int shadowDrawCalls = 0;  ///< of the draw calls, those into the sun's shadow map
     float frameMs = 0;        ///< real time of the last frame, ms
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/gpu_slot.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -15,6 +16,7 @@ public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;  ///< one per submesh; the last repeats
     bool castShadows = true;     ///< drawn into the sun's shadow map
     bool receiveShadows = true;  ///< darkened by the shadow map
+    mutable GpuSlot gpu;         ///< the backend's record of it (where it last cast a shadow)
 
     std::shared_ptr<Material> sharedMaterial() const;
     void setSharedMaterial(std::shared_ptr<Material> m);

@@ -133,6 +133,50 @@ TEST_F(GlScene, the_sun_map_is_drawn_again_only_when_a_caster_moves_and_the_shad
     EXPECT_LT(At({-2.15f, 0, 0}).luminance(), 0.6f * lit);
 }
 
+TEST_F(GlScene, a_moving_caster_redraws_only_its_own_part_of_the_sun_map_and_still_shadows_stay) {
+    BuildProbe();
+    // A second box that never moves, its shadow on the ground to its right.
+    platform::GameObject* post = engine.scene().CreateGameObject("Post");
+    post->transform().setPosition({-2.5f, 0.5f, 2});
+    render_test::AddMesh(*post, render_test::Cube(), std::make_shared<platform::Material>(platform::Shader::Lit(), Color::white()));
+    for (int i = 0; i < 70; ++i) Frame();  // long enough for everything to count as still
+    const float lit = At({-1.5f, 0, 0}).luminance();
+    ASSERT_LT(At({0.85f, 0, 0}).luminance(), 0.6f * lit);
+    // The box slides to the left, then jumps 2.4 m. After the first step (which takes it out of the
+    // still layer) only its own squares are copied back and it alone is drawn.
+    platform::GameObject* box = engine.scene().Find("Box");
+    for (float x : {-0.3f, -0.6f, -3.0f}) {
+        box->transform().setPosition({x, 0.5f, 0});
+        Frame();
+        if (x < -0.3f) {
+            EXPECT_LE(module->stats().shadowDrawCalls, 2) << x;
+        }
+    }
+    EXPECT_NEAR(At({0.85f, 0, 0}).luminance(), lit, 0.05f * lit) << "the shadow it had while still is gone";
+    EXPECT_NEAR(At({0.25f, 0, 0}).luminance(), lit, 0.05f * lit) << "the shadow it cast a frame ago is gone";
+    EXPECT_LT(At({-2.15f, 0, 0}).luminance(), 0.6f * lit) << "the new one is there";
+    EXPECT_LT(At({-1.65f, 0, 2}).luminance(), 0.6f * lit) << "the still post's shadow stays";
+    // Nothing moves: the map is kept as it is.
+    Frame();
+    EXPECT_EQ(module->stats().shadowDrawCalls, 0);
+}
+
+TEST_F(GlScene, the_sun_map_stays_put_while_the_view_turns_a_little_and_follows_a_wide_turn) {
+    BuildProbe();
+    for (int i = 0; i < 70; ++i) Frame();
+    camera->transform().LookAt(Vector3{0.3f, 0.3f, 0});
+    Frame();
+    EXPECT_EQ(module->stats().shadowDrawCalls, 0) << "a small turn keeps the map";
+    const float lit = At({-1.5f, 0, 0}).luminance();
+    EXPECT_LT(At({0.85f, 0, 0}).luminance(), 0.6f * lit);
+    // Looking the other way: the map moves with the view, and the box still shades the ground.
+    camera->transform().setPosition({0, 2.5f, 5});
+    camera->transform().LookAt(Vector3{0, 0.3f, 0});
+    Frame();
+    EXPECT_GT(module->stats().shadowDrawCalls, 0);
+    EXPECT_LT(At({0.85f, 0, 0}).luminance(), 0.6f * At({-1.5f, 0, 0}).luminance());
+}
+
 TEST_F(GlScene, parts_sharing_a_mesh_and_a_material_draw_in_one_call_each_where_they_stand) {
     BuildProbe();
     Frame();
