@@ -1,7 +1,7 @@
 // N medium tanks driving full ahead on the DriveTest ground, headless: cost of a fixed step (the time
 // column: one iteration is one frame of exactly one fixed step), simulated seconds per wall second and
 // heap allocations per steady step, against plain Bullet stepping a copy of the same world (bodies,
-// colliders, 6-DoF spring joints, solver settings, wheel torques).
+// colliders, joints, solver settings, wheel torques).
 #include <benchmark/benchmark.h>
 #include <bullet/btBulletDynamicsCommon.h>
 
@@ -100,8 +100,9 @@ public:
 };
 
 /// The facade's Bullet world copied into a plain one: every collision object with the same shape, mass,
-/// inertia, pose, material and filter, every 6-DoF spring joint with the same frames, limits, springs and
-/// motors, the same solver settings and iterations per island. Its step applies the drive's wheel torques
+/// inertia, pose, material and filter, every joint (free axles on Bullet's hinge, the rest on the 6-DoF spring
+/// constraint) with the same frames, limits, springs and motors, the same solver settings and iterations per
+/// island. Its step applies the drive's wheel torques
 /// and the wheels' drag and speed cap, then steps: what the facade asks of Bullet, without the facade.
 class RawCopy {
 public:
@@ -146,16 +147,26 @@ public:
             owned.push_back(std::move(copy));
         }
         for (int i = 0; i < from.getNumConstraints(); ++i) {
-            auto* c = dynamic_cast<btGeneric6DofSpring2Constraint*>(from.getConstraint(i));
-            if (!c || !c->isEnabled()) continue;
-            btRigidBody& a = mapped(c->getRigidBodyA());
-            btRigidBody& b = mapped(c->getRigidBodyB());
-            auto j = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, c->getFrameOffsetA(), c->getFrameOffsetB(),
-                                                                       c->getRotationOrder());
-            *j->getTranslationalLimitMotor() = *c->getTranslationalLimitMotor();
-            for (int k = 0; k < 3; ++k) *j->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
-            j->setBreakingImpulseThreshold(c->getBreakingImpulseThreshold());
-            j->setOverrideNumSolverIterations(c->getOverrideNumSolverIterations());
+            btTypedConstraint* src = from.getConstraint(i);
+            if (!src->isEnabled()) continue;
+            btRigidBody& a = mapped(src->getRigidBodyA());
+            btRigidBody& b = mapped(src->getRigidBodyB());
+            std::unique_ptr<btTypedConstraint> j;
+            if (auto* c = dynamic_cast<btGeneric6DofSpring2Constraint*>(src)) {
+                auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, c->getFrameOffsetA(), c->getFrameOffsetB(),
+                                                                             c->getRotationOrder());
+                *six->getTranslationalLimitMotor() = *c->getTranslationalLimitMotor();
+                for (int k = 0; k < 3; ++k) *six->getRotationalLimitMotor(k) = *c->getRotationalLimitMotor(k);
+                j = std::move(six);
+            } else if (auto* h = dynamic_cast<btHingeConstraint*>(src)) {
+                auto axle = std::make_unique<btHingeConstraint>(a, b, h->getAFrame(), h->getBFrame(), false);
+                axle->setUseFrameOffset(h->getUseFrameOffset());
+                j = std::move(axle);
+            } else {
+                continue;
+            }
+            j->setBreakingImpulseThreshold(src->getBreakingImpulseThreshold());
+            j->setOverrideNumSolverIterations(src->getOverrideNumSolverIterations());
             world.addConstraint(j.get(), true);
             joints.push_back(std::move(j));
         }

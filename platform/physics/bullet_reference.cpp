@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +61,7 @@ struct BulletTankField::State {
     std::unique_ptr<btBoxShape> hullShape;
     std::unique_ptr<btSphereShape> wheelShape;
     std::vector<std::unique_ptr<btRigidBody>> hulls, wheels;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
+    std::vector<std::unique_ptr<btHingeConstraint>> hinges;
     float torque = 0;
 
     ~State() {
@@ -123,11 +122,11 @@ BulletTankField::BulletTankField(const TankFieldLayout& l) : s_(std::make_unique
             auto wheel = std::make_unique<btRigidBody>(wi);
             wheel->setActivationState(DISABLE_DEACTIVATION);
             s.world.addRigidBody(wheel.get(), kWheelGroup, btBroadphaseProxy::StaticFilter);
-            btTransform joint(axleFrame, wheelPose.getOrigin());
-            auto hinge = std::make_unique<btGeneric6DofSpring2Constraint>(*hull, *wheel, hullPose.inverse() * joint,
-                                                                          wheelPose.inverse() * joint, RO_XYZ);
-            for (int i = 0; i < 6; ++i) hinge->setLimit(i, 0, 0);
-            hinge->setLimit(3, 1, -1);
+            // A free axle, as the components make one: Bullet's hinge turns about its frame's Z.
+            btTransform joint(axleFrame * btMatrix3x3(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI)), wheelPose.getOrigin());
+            auto hinge = std::make_unique<btHingeConstraint>(*hull, *wheel, hullPose.inverse() * joint,
+                                                             wheelPose.inverse() * joint, false);
+            hinge->setUseFrameOffset(false);
             s.world.addConstraint(hinge.get(), true);
             s.wheels.push_back(std::move(wheel));
             s.hinges.push_back(std::move(hinge));

@@ -24,14 +24,17 @@ void Joint::Rebuild() {
 float HingeJoint::angle() const {
     Impl* j = impl();
     if (!j || !j->c) return 0;
-    j->c->calculateTransforms();
-    return -j->c->getAngle(0) * kRad2Deg;  // Bullet's sign is the connected side's turn
+    // Bullet's sign is the connected side's turn.
+    if (j->axle) return -j->axle->getHingeAngle() * kRad2Deg;
+    j->six->calculateTransforms();
+    return -j->six->getAngle(0) * kRad2Deg;
 }
 
 float HingeJoint::velocity() const {
     Impl* j = impl();
     if (!j || !j->c || !j->own) return 0;
-    btVector3 axis = j->c->getCalculatedTransformB().getBasis().getColumn(0);
+    btVector3 axis = j->own->body->getWorldTransform().getBasis() *
+                     (j->axle ? j->axle->getBFrame().getBasis().getColumn(2) : j->six->getFrameOffsetB().getBasis().getColumn(0));
     btVector3 w = j->own->body->getAngularVelocity();
     if (j->conn) w -= j->conn->body->getAngularVelocity();
     return w.dot(axis) * kRad2Deg;

@@ -1,4 +1,5 @@
-// Joints: the 6-dof constraint built from a joint component, its drives and its break.
+// Joints: the constraint built from a joint component (a plain hinge for a free axle, the 6-dof spring
+// constraint otherwise), its drives and its break.
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
@@ -16,6 +17,16 @@ namespace platform {
 namespace {
 
 float radians(float deg) { return deg * kDeg2Rad; }
+
+/// A hinge with nothing on its axis: Bullet's own hinge holds it for much less work per step than the
+/// 6-dof constraint with five locked axes.
+bool freeAxle(const HingeJoint* h) { return h && !h->useSpring && !h->useLimits && !h->useMotor; }
+
+/// Our joint frames turn about their X axis; Bullet's hinge turns about the frame's Z.
+const btTransform& xToZ() {
+    static const btTransform t(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+    return t;
+}
 
 }  // namespace
 
@@ -159,10 +170,23 @@ void PhysicsWorld::buildJoint(Joint::Impl& j) {
     btRigidBody& a = conn ? *conn->body : btTypedConstraint::getFixedBody();
     btTransform frameA = conn ? conn->comInv * j.connLocal : j.connLocal;
     btTransform frameB = own->comInv * j.ownLocal;
-    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own->body, frameA, frameB, RO_XYZ);
-    btGeneric6DofSpring2Constraint& c = *j.c;
-    for (int i = 0; i < 6; ++i) c.setLimit(i, 0, 0);
-    if (auto* cj = dynamic_cast<ConfigurableJoint*>(&joint)) configure(c, *cj);
+    j.six = nullptr;
+    j.axle = nullptr;
+    if (freeAxle(j.hinge)) {
+        auto axle = std::make_unique<btHingeConstraint>(a, *own->body, frameA * xToZ(), frameB * xToZ(), false);
+        // The classic rows (each body's own lever arm), as the 6-dof constraint builds them.
+        axle->setUseFrameOffset(false);
+        j.axle = axle.get();
+        j.c = std::move(axle);
+    } else {
+        auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own->body, frameA, frameB, RO_XYZ);
+        btGeneric6DofSpring2Constraint& c = *six;
+        for (int i = 0; i < 6; ++i) c.setLimit(i, 0, 0);
+        if (auto* cj = dynamic_cast<ConfigurableJoint*>(&joint)) configure(c, *cj);
+        j.six = six.get();
+        j.c = std::move(six);
+    }
+    btTypedConstraint& c = *j.c;
     j.applied = {};
     j.threshold = -1;
     c.setJointFeedback(&j.feedback);
@@ -192,25 +216,37 @@ void PhysicsWorld::unbuildJoint(Joint::Impl& j) {
     if (j.own) eraseValue(j.own->joints, &j);
     if (j.conn) eraseValue(j.conn->joints, &j);
     j.c.reset();
+    j.six = nullptr;
+    j.axle = nullptr;
 }
 
 void PhysicsWorld::updateJointFrames(Joint::Impl& j) {
     if (!j.c || !j.own) return;
-    j.c->setFrames(j.conn ? j.conn->comInv * j.connLocal : j.connLocal, j.own->comInv * j.ownLocal);
+    const btTransform frameA = j.conn ? j.conn->comInv * j.connLocal : j.connLocal;
+    const btTransform frameB = j.own->comInv * j.ownLocal;
+    if (j.axle) j.axle->setFrames(frameA * xToZ(), frameB * xToZ());
+    else j.six->setFrames(frameA, frameB);
 }
 
 void PhysicsWorld::pollJoint(Joint::Impl& j) {
     Joint& joint = *j.self;
-    btGeneric6DofSpring2Constraint& c = *j.c;
+    if (j.hinge && freeAxle(j.hinge) != (j.axle != nullptr)) {
+        // A spring, limits or a motor switched on (or all off): the other kind of constraint, same frames.
+        unbuildJoint(j);
+        buildJoint(j);
+        return;
+    }
+    btTypedConstraint& tc = *j.c;
     float limit = std::min(joint.breakForce, joint.breakTorque);
     if (std::isnan(limit)) limit = INFINITY;
     float threshold = std::isfinite(limit) ? std::max(0.0f, limit) * dt_ : SIMD_INFINITY;
     if (threshold != j.threshold) {
         j.threshold = threshold;
-        c.setBreakingImpulseThreshold(threshold);
+        tc.setBreakingImpulseThreshold(threshold);
     }
     HingeJoint* h = j.hinge;
-    if (!h) return;
+    if (!h || !j.six) return;
+    btGeneric6DofSpring2Constraint& c = *j.six;
     Joint::Impl::HingeDrive& a = j.applied;
     // Field by field, so a step whose drive did not change costs a few compares.
     if (h->useSpring == a.useSpring && h->spring.spring == a.spring.spring && h->spring.damper == a.spring.damper &&

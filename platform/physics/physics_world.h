@@ -146,7 +146,9 @@ struct Joint::Impl {
     Joint* self = nullptr;
     Ref<Joint> ref;
     PhysicsWorld* world = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+    std::unique_ptr<btTypedConstraint> c;
+    btGeneric6DofSpring2Constraint* six = nullptr;  ///< c as the 6-DoF spring constraint, or null
+    btHingeConstraint* axle = nullptr;  ///< c as a plain hinge (a free axle: no spring, limits or motor), or null
     HingeJoint* hinge = nullptr;     ///< the joint as a hinge, or null
     Rigidbody::Impl* own = nullptr;
     Rigidbody::Impl* conn = nullptr;

@@ -300,6 +300,55 @@ TEST_F(Joints, each_island_is_solved_with_the_largest_iteration_count_any_of_its
     EXPECT_LT(5 - chains[0].weight->transform().position().y, 0.1f);
 }
 
+// A hinge with nothing on its axis is held by a cheaper constraint than a driven one: both must read
+// and turn alike, and switching a drive on or off mid-run must keep the pose.
+TEST_F(Joints, a_free_axle_turns_and_reads_as_a_driven_hinge_and_a_drive_switched_on_or_off_keeps_its_pose) {
+    auto wheel = [this](float x, bool limited) {
+        GameObject* w = object("Wheel", Vector3(x, 5, 0));
+        sphere(w, 0.5f);
+        Rigidbody* rb = body(w, 10, false);  // 1 kg·m² about any axis
+        auto* hinge = w->AddComponent<HingeJoint>();
+        hinge->axis = Vector3(0, 1, 0);
+        hinge->useLimits = limited;
+        hinge->limits = platform::JointLimits{-170, 170, 0};
+        return std::make_pair(rb, hinge);
+    };
+    auto [freeBody, freeHinge] = wheel(0, false);
+    auto [limitedBody, limitedHinge] = wheel(4, true);
+    bool push = true;
+    eachStep(object("Torque", Vector3::zero()), [&] {
+        if (!push) return;
+        freeBody->AddRelativeTorque(Vector3(0, 2, 0));
+        limitedBody->AddRelativeTorque(Vector3(0, 2, 0));
+    });
+    seconds(0.5f);  // 2 N·m on 1 kg·m² for 0.5 s: 1 rad/s, a quarter radian
+    push = false;
+    for (auto [rb, hinge] : {std::make_pair(freeBody, freeHinge), std::make_pair(limitedBody, limitedHinge)}) {
+        SCOPED_TRACE(hinge->useLimits ? "limited" : "free");
+        EXPECT_NEAR(hinge->angle(), 14.3f, 1.0f);
+        EXPECT_NEAR(hinge->velocity(), 57.3f, 3.0f) << "degrees per second";
+        EXPECT_NEAR(rb->transform().eulerAngles().y, hinge->angle(), 0.5f) << "positive turns +z toward +x about +y";
+        EXPECT_NEAR(rb->transform().position().y, 5, 0.01f) << "the hinge holds it";
+    }
+    // A spring switched on takes the axle over where it stands and turns it back to its target.
+    freeBody->setAngularVelocity(Vector3::zero());
+    steps(1);
+    const float before = freeHinge->angle();
+    freeHinge->useSpring = true;
+    freeHinge->spring = platform::JointSpring{50, 10, 0};
+    steps(1);
+    EXPECT_NEAR(freeHinge->angle(), before, 1.0f) << "no jump at the switch";
+    seconds(3.0f);
+    EXPECT_NEAR(freeHinge->angle(), 0, 1.0f);
+    // Switched off again, it turns freely about the same axis.
+    freeHinge->useSpring = false;
+    push = true;
+    seconds(0.5f);
+    EXPECT_NEAR(freeHinge->angle(), 14.3f, 1.5f);
+    EXPECT_NEAR(freeBody->transform().position().y, 5, 0.01f);
+    EXPECT_NEAR(freeBody->transform().position().x, 0, 0.01f);
+}
+
 TEST_F(Joints, a_joint_without_a_body_on_its_object_warns_and_waits) {
     platform::LogCapture log;
     GameObject* go = object("Loose", Vector3(0, 5, 0));
