@@ -113,7 +113,12 @@ float sunShadow() {
 }
 
 vec3 toLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
-vec3 toDisplay(vec3 c) { return max(1.055 * pow(c, vec3(0.41666667)) - 0.055, 0.0); }
+// The sRGB encoding through three square roots instead of pow, which llvmpipe builds from a log and an
+// exp per channel: within half a step of 8 bits of 1.055 c^(1/2.4) - 0.055 everywhere.
+vec3 toDisplay(vec3 c) {
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return max(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0);
+}
 // A filmic curve: highlights roll off instead of clipping, shadows keep some depth.
 vec3 toneMap(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 #endif

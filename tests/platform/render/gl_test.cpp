@@ -495,6 +495,31 @@ TEST_F(GlEdges, anti_aliasing_blends_stair_steps_keeping_their_colour_and_turns_
     }
 }
 
+TEST_F(GlScene, a_lit_surface_shows_its_light_through_the_filmic_curve_and_the_srgb_encoding_within_a_step) {
+    // No sun: a face lit by an even ambient alone shows encode(curve(linear(colour) x linear(ambient) x exposure)).
+    platform::Scene& s = engine.scene();
+    auto* rs = s.CreateGameObject("Look")->AddComponent<platform::RenderSettings>();
+    rs->fog = false;
+    rs->ambientSkyColor = rs->ambientGroundColor = {0.8f, 0.8f, 0.8f, 1};
+    platform::GameObject* wall = s.CreateGameObject("Wall");
+    wall->transform().setLocalScale({20, 20, 1});
+    auto material = std::make_shared<platform::Material>(platform::Shader::Lit(), Color::white());
+    render_test::AddMesh(*wall, render_test::Cube(), material);
+    camera = render_test::AddCamera(s, {0, 0, -5}, {0, 0, 0});
+    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto curve = [](float x) { return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); };
+    // The encoding's power part, which meets its linear toe within a step and is what the shader follows.
+    auto encode = [](float c) { return std::max(1.055f * std::pow(c, 1 / 2.4f) - 0.055f, 0.0f); };
+    struct Case { float grey, exposure; };
+    for (Case c : {Case{0.05f, 1}, Case{0.2f, 1}, Case{0.5f, 1}, Case{0.9f, 1}, Case{0.5f, 4}, Case{0.9f, 16}}) {
+        material->color = {c.grey, c.grey, c.grey, 1};
+        rs->exposure = c.exposure;
+        Frame();
+        const float expected = 255 * encode(curve(linear(c.grey) * linear(0.8f) * c.exposure));
+        EXPECT_NEAR(At({0, 0, -0.5f}).g, expected, 1.01f) << c.grey << " at exposure " << c.exposure;
+    }
+}
+
 TEST_F(GlScene, lighting_works_in_linear_light_and_the_exposure_brightens_it) {
     BuildProbe();
     auto* rs = engine.scene().FindObjectOfType<platform::RenderSettings>();
