@@ -200,7 +200,8 @@ constexpr int kSurfaceInstanceFloats = 16 + 9, kDepthInstanceFloats = 16;
 
 // Bits of a surface program variant; the fog mode (0..3) sits in the lowest two.
 enum SurfaceVariant : int {
-    kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16, kSoftShadowVariant = 32, kDetailVariant = 64, kInstancedVariant = 128
+    kLitVariant = 4, kShadowVariant = 8, kLightsVariant = 16, kSoftShadowVariant = 32, kDetailVariant = 64, kInstancedVariant = 128,
+    kPlainVariant = 256  // no main texture: the colour alone, without a fetch of white
 };
 
 // Authored colours are sRGB; lighting works on linear ones.
@@ -466,7 +467,8 @@ Program& GlBackend::surface(int variant) {
                               std::to_string(shadows) + "\n#define LIGHTS " +
                               std::to_string((variant & kLightsVariant) ? 1 : 0) + "\n#define DETAIL " +
                               std::to_string((variant & kDetailVariant) ? 1 : 0) + "\n#define INSTANCED " +
-                              std::to_string((variant & kInstancedVariant) ? 1 : 0) + "\n";
+                              std::to_string((variant & kInstancedVariant) ? 1 : 0) + "\n#define PLAIN " +
+                              std::to_string((variant & kPlainVariant) ? 1 : 0) + "\n";
         if (!slot->build(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, gl_shaders::kFog, surfaceError_, defines)) {
             Log::Error("rendering: surface shader " + std::to_string(variant) + " failed: " + surfaceError_);
             slot->id = 0;
@@ -1163,7 +1165,8 @@ void GlBackend::drawOpaque(const Camera& cam, const Frustum& frustum, bool shado
             bool lit = m->shader().kind == ShaderKind::Lit;
             int shadowBits = shadows && it.renderer->receiveShadows ? shadowVariant(it.box, camPos, softShadows) : 0;
             int detailBits = m->GetTexture("_DetailTex") ? kDetailVariant : 0;
-            draws_.push_back({&it, m, s, lit ? litBase | shadowBits | detailBits : fogMode_, it.model.determinant3x3() < 0,
+            const int plainBits = m->mainTexture ? 0 : kPlainVariant;
+            draws_.push_back({&it, m, s, (lit ? litBase | shadowBits | detailBits : fogMode_) | plainBits, it.model.determinant3x3() < 0,
                               static_cast<int>(draws_.size())});
         }
     }

@@ -4,9 +4,9 @@
 namespace platform::gl_shaders {
 
 // Surface programs are compiled per combination of FOG_MODE (0 off, 1 linear, 2 exp, 3 exp2),
-// LIT, SHADOWS (0 none, 1 one tap, 2 soft), LIGHTS, DETAIL and INSTANCED (the model and normal
-// matrices per instance from attributes instead of uniforms): branches on uniforms cost llvmpipe
-// dearly per pixel. Lit surfaces light in linear space (authored colours and textures are sRGB),
+// LIT, SHADOWS (0 none, 1 one tap, 2 soft), LIGHTS, DETAIL, INSTANCED (the model and normal
+// matrices per instance from attributes instead of uniforms) and PLAIN (no main texture): branches
+// on uniforms cost llvmpipe dearly per pixel. Lit surfaces light in linear space (authored colours and textures are sRGB),
 // then exposure, a filmic curve and the sRGB encoding; unlit ones draw their colours as authored.
 inline constexpr const char* kFog = R"(
 uniform vec3 uCamPos;
@@ -124,7 +124,11 @@ vec3 toneMap(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0
 #endif
 
 void main() {
+#if PLAIN
+    vec4 tex = vec4(1.0);
+#else
     vec4 tex = texture(uTex, vUv);
+#endif
 #if LIT
     vec3 c = toLinear(tex.rgb) * uColor.rgb;
 #if DETAIL
