@@ -166,25 +166,27 @@ NavGeometry CollectStaticGeometry(const Scene& scene) {
 }
 
 uint64_t StaticGeometrySignature(const Scene& scene) {
+    // Looked at once a second in every scene with a navmesh: the scene's class table stands in for a
+    // dynamic_cast per component (a battle has tens of thousands).
     uint64_t h = 0x6e61766d657368ull;
-    for (Component* comp : scene.components()) {
-        auto* c = dynamic_cast<Collider*>(comp);
-        if (!c || !isStatic(*c)) continue;
+    scene.ForEachObjectOfType<Collider>([&h](Collider* c) {
+        if (!isStatic(*c)) return;
         h = mix(h, c->instanceId());
         for (const Transform* t = &c->transform(); t; t = t->parent()) h = mix(h, t->version());
-        if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+        Component* comp = c;
+        if (auto* b = detail::componentCast<BoxCollider>(comp)) {
             for (float f : {b->center.x, b->center.y, b->center.z, b->size.x, b->size.y, b->size.z}) h = mix(h, bits(f));
-        } else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+        } else if (auto* s = detail::componentCast<SphereCollider>(comp)) {
             for (float f : {s->center.x, s->center.y, s->center.z, s->radius}) h = mix(h, bits(f));
-        } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+        } else if (auto* k = detail::componentCast<CapsuleCollider>(comp)) {
             for (float f : {k->center.x, k->center.y, k->center.z, k->radius, k->height}) h = mix(h, bits(f));
             h = mix(h, static_cast<uint64_t>(k->direction));
-        } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
+        } else if (auto* m = detail::componentCast<MeshCollider>(comp)) {
             h = mix(h, m->meshVersion());
-        } else if (auto* f = dynamic_cast<TerrainCollider*>(c)) {
+        } else if (auto* f = detail::componentCast<TerrainCollider>(comp)) {
             h = mix(h, f->heightsVersion());
         }
-    }
+    });
     return h;
 }
 

@@ -105,9 +105,10 @@ public:
             return false;
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (!kindsPair(a, b)) return false;
-        // Bodies a joint keeps apart: refused here once instead of by the dispatcher every step.
+        // Bodies a joint keeps apart (a tank's wheels and arms against its hull, overlapping at every
+        // step): refused here instead of by the dispatcher, and first, as it reads one object only.
         if (!a->checkCollideWith(b)) return false;
+        if (!kindsPair(a, b)) return false;
         if (world_.hasIgnoredPairs()) {
             const Collider::Impl* ca = singleCollider(a);
             const Collider::Impl* cb = singleCollider(b);

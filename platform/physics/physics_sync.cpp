@@ -484,7 +484,8 @@ void PhysicsWorld::syncCollider(Collider::Impl& c) {
             b.needsRebuild = true;
         } else if (btTransform inBody = b.comInv * c.inObject; !(inBody == c.inBody)) {
             c.inBody = inBody;
-            b.compound->updateChildTransform(c.childIndex, c.inBody, true);
+            // The compound's box is summed once per body after all its children moved (Sync below).
+            b.compound->updateChildTransform(c.childIndex, c.inBody, false);
             b.aabbDirty = true;
             // Only a real move wakes the body: a gun held on its aim is re-posed by micrometres each
             // frame as the hull settles, which would keep a parked tank awake for ever.
@@ -608,9 +609,12 @@ void PhysicsWorld::Sync() {
                 if (c->chainSig == ~0ull) syncCollider(*c);
             }
             rebuild(*b);
-        } else if (b->aabbDirty && b->inWorld) {
-            world_->updateSingleAabb(b->body.get());
-            if (b->childMoved) b->body->activate();  // a parked tank turning its turret must feel the new contacts
+        } else if (b->aabbDirty) {
+            if (b->compound) b->compound->recalculateLocalAabb();
+            if (b->inWorld) {
+                world_->updateSingleAabb(b->body.get());
+                if (b->childMoved) b->body->activate();  // a parked tank turning its turret must feel the new contacts
+            }
         }
         b->aabbDirty = false;
         b->childMoved = false;
