@@ -356,14 +356,36 @@ void Scene::compact() {
     renumber();
 }
 
+namespace {
+// After the removed entries were erased, everything before the first of them still sits at the slot it
+// records, and the gap only grows along the list: a binary search finds where renumbering starts, so
+// removing what was made last (shells, effects) touches only the tail of tens of thousands of entries.
+template <class List, class SlotOf>
+size_t firstMoved(const List& list, SlotOf slotOf) {
+    size_t lo = 0, hi = list.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (slotOf(list[mid]) == mid) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+}  // namespace
+
 void Scene::renumber() {
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
-    for (auto& slots : hookSlots_) slots.clear();
-    for (ClassSlots& cls : classSlots_) cls.slots.clear();
-    for (Component* c : components_) {
-        listHooks(c);
-        listClass(c);
+    const size_t fromObject = firstMoved(objects_, [](const std::unique_ptr<GameObject>& g) { return g->sceneSlot_; });
+    const size_t from = firstMoved(components_, [](const Component* c) { return c->sceneSlot_; });
+    for (size_t i = fromObject; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+    for (size_t i = from; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+    // The lists hold ascending slots: those below `from` are unchanged, the rest are listed again.
+    auto keepBelow = [from](std::vector<size_t>& slots) {
+        slots.erase(std::lower_bound(slots.begin(), slots.end(), from), slots.end());
+    };
+    for (auto& slots : hookSlots_) keepBelow(slots);
+    for (ClassSlots& cls : classSlots_) keepBelow(cls.slots);
+    for (size_t i = from; i < components_.size(); ++i) {
+        listHooks(components_[i]);
+        listClass(components_[i]);
     }
 }
 

@@ -188,6 +188,38 @@ TEST_F(FrameEdges, a_component_added_to_a_persistent_object_in_the_frame_of_a_sw
     EXPECT_EQ(adder->added->starts, 1);
 }
 
+TEST_F(FrameEdges, compaction_after_removals_anywhere_keeps_hooks_and_searches_in_creation_order) {
+    // Compaction renumbers from the first removed slot on: removals at the start, the middle, the end
+    // and several at once, one compaction after another, must leave every list whole and in order.
+    const std::vector<std::vector<int>> removals = {{5}, {2}, {0}, {1, 3}, {0, 4}};
+    std::vector<Ticker*> alive;
+    int made = 0;
+    auto add = [&] {
+        std::string name = "T" + std::to_string(made++);
+        GameObject* go = make(name.c_str());
+        go->AddComponent<Counter>();  // a component without frame hooks between them
+        alive.push_back(go->AddComponent<Ticker>());
+    };
+    for (int i = 0; i < 6; ++i) add();
+    engine.Frame(0.02f);
+    for (const std::vector<int>& round : removals) {
+        for (auto it = round.rbegin(); it != round.rend(); ++it) {
+            Destroy(&alive[static_cast<size_t>(*it)]->gameObject());
+            alive.erase(alive.begin() + *it);
+        }
+        engine.Frame(0.02f);  // removed at its end, then compacted
+        add();
+        engine.Frame(0.02f);  // the new one starts
+        heard().clear();
+        engine.Frame(0.02f);
+        std::vector<std::string> expected;
+        for (const char* hook : {"update ", "late "})
+            for (Ticker* t : alive) expected.push_back(hook + t->name());
+        EXPECT_EQ(heard(), expected) << "after removing " << round.size() << " from " << round.front();
+        EXPECT_EQ(scene().FindObjectsOfType<Ticker>(), alive);
+    }
+}
+
 TEST_F(FrameEdges, frame_hooks_run_in_creation_order_past_removals_and_reach_what_was_made_or_moved_in) {
     make("A")->AddComponent<Ticker>();
     make("Quiet")->AddComponent<Counter>();  // no frame hook
