@@ -29,6 +29,7 @@
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/render/lod_group.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 
@@ -350,9 +351,12 @@ std::shared_ptr<platform::Texture> beltTexture() {
 }
 
 /// One side's scroll track below the hull: the belt mesh along the same outline, its texture run
-/// by the reference wheel and its vertices lifted by the road wheels.
+/// by the reference wheel and its vertices lifted by the road wheels. In the hull's levels of detail
+/// (`lod`, when the gear has them) the belt takes a half and a quarter of the points once the tank is
+/// small enough that the road wheels' lift no longer shows.
 GameObject& scrollTrack(GameObject& hull, GameObject& belt, bool left, const std::vector<Vector2>& line,
-                        const std::vector<Wheel>& wheels, const Wheel& ref, const ost::Create_TrackBelt_CS& r, float pitch) {
+                        const std::vector<Wheel>& wheels, const Wheel& ref, const ost::Create_TrackBelt_CS& r, float pitch,
+                        platform::LodGroup* lod) {
     const float tread = r.Collider_Info.size.y, width = r.Collider_Info.size.x;
     GameObject& go = child(hull, std::string("Scroll_Track_") + side(left));
     // In the hull's axes: the outline's up is the mesh's Y, which the road wheels' rise moves.
@@ -370,7 +374,19 @@ GameObject& scrollTrack(GameObject& hull, GameObject& belt, bool left, const std
     go.AddComponent<platform::MeshFilter>()->sharedMesh = mesh;
     auto material = std::make_shared<platform::Material>(platform::Shader::Lit(), platform::Color::white());
     material->mainTexture = beltTexture();
-    go.AddComponent<platform::MeshRenderer>()->setSharedMaterial(material);
+    auto* renderer = go.AddComponent<platform::MeshRenderer>();
+    renderer->setSharedMaterial(material);
+    if (lod) {
+        // Levels 0 and 1 draw the belt as made; the coarser ones keep the texture's run per metre.
+        platform::LodPart part{renderer, {nullptr}, 1000};
+        for (int share : {2, 4}) {
+            float length = 0.0f;
+            const std::vector<Vector2> fewer = resample(line, std::max(kMinPieces, points / share), length);
+            part.meshes.push_back(platform::MeshFromData(scroll_belt(fewer, width, tread, uvPerMetre),
+                                                         go.name() + "_Belt (1/" + std::to_string(share) + ")"));
+        }
+        lod->parts.push_back(std::move(part));
+    }
 
     auto* record = go.AddComponent<ost::Create_ScrollTrack_CS>();
     record->Is_Left = left;
@@ -497,7 +513,7 @@ bool static_track(GameObject& belt, const ost::Create_TrackBelt_CS& r) {
             for (ost::Static_Track_Piece_CS* p : made) objects.push_back(&p->gameObject());
             track_joints(objects, left, r, length);
         }
-        scroll[left ? 0 : 1] = &scrollTrack(hull, belt, left, line, wheels, *ref, r, length);
+        scroll[left ? 0 : 1] = &scrollTrack(hull, belt, left, line, wheels, *ref, r, length, hull.GetComponent<platform::LodGroup>());
     }
     auto* lod = hull.AddComponent<ost::Track_LOD_Control_CS>();
     lod->Static_Track = &belt;

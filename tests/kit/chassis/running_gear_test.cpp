@@ -117,8 +117,9 @@ TEST_F(RunningGear, the_wheels_and_arms_of_a_copy_draw_cheaper_as_it_shrinks_and
     platform::GameObject* tank = platform::Instantiate(medium());
     auto* lod = at(*tank, "MainBody").gameObject().GetComponent<platform::LodGroup>();
     ASSERT_NE(lod, nullptr);
-    // 12 road wheels, 2 sprockets, 2 idlers, 6 return rollers and 12 suspension arms, all of the copy.
-    ASSERT_EQ(lod->parts.size(), 34u);
+    // 12 road wheels, 2 sprockets, 2 idlers, 6 return rollers, 12 suspension arms and the 2 scroll
+    // belts, all of the copy.
+    ASSERT_EQ(lod->parts.size(), 36u);
     for (const platform::LodPart& p : lod->parts) {
         ASSERT_TRUE(p.renderer);
         EXPECT_TRUE(p.renderer->transform().IsChildOf(tank->transform())) << p.renderer->name();
@@ -134,21 +135,38 @@ TEST_F(RunningGear, the_wheels_and_arms_of_a_copy_draw_cheaper_as_it_shrinks_and
     const char* roller = "MainBody/SupportWheels/SupportWheel_R_2";
     const char* arm = "MainBody/RoadWheels/Suspension_R_1";
     const char* hull = "MainBody";
+    const char* belt = "MainBody/Scroll_Track_L";
     // Wheels of one shape share one mesh, so they draw together.
     EXPECT_EQ(own(wheel), own("MainBody/RoadWheels/RoadWheel_R_6"));
     lod->Show(0);
-    for (const char* p : {wheel, roller, arm, hull}) EXPECT_EQ(drawn(p), own(p)) << "near, as generated: " << p;
-    const size_t fine = own(wheel)->triangles().size();
+    for (const char* p : {wheel, roller, arm, hull, belt}) EXPECT_EQ(drawn(p), own(p)) << "near, as generated: " << p;
+    const size_t fine = own(wheel)->triangles().size(), fineBelt = own(belt)->triangles().size();
+    // A coarser belt still wraps the same wheels: its ends cut the sprocket's and idler's arcs a little.
+    auto wrapsTheSameWheels = [&](float slack) {
+        const platform::Bounds a = drawn(belt)->bounds(), b = own(belt)->bounds();
+        EXPECT_NEAR(a.center.z, b.center.z, slack);
+        EXPECT_NEAR(a.center.y, b.center.y, slack);
+        EXPECT_NEAR(a.extents.z, b.extents.z, slack);
+        EXPECT_NEAR(a.extents.y, b.extents.y, slack);
+        EXPECT_FLOAT_EQ(a.extents.x, b.extents.x) << "as wide";
+    };
     lod->Show(1);
     ASSERT_NE(drawn(wheel), nullptr);
     EXPECT_LT(drawn(wheel)->triangles().size(), fine * 3 / 4);
     EXPECT_EQ(drawn(arm), own(arm));
+    EXPECT_EQ(drawn(belt), own(belt)) << "the road wheels still lift it";
     lod->Show(2);
     ASSERT_NE(drawn(wheel), nullptr);
     EXPECT_LT(drawn(wheel)->triangles().size(), fine / 5);
     EXPECT_NEAR(drawn(wheel)->bounds().extents.x, own(wheel)->bounds().extents.x, 0.01f) << "the disc is the wheel's size";
+    ASSERT_NE(drawn(belt), nullptr);
+    EXPECT_LE(drawn(belt)->triangles().size(), fineBelt * 6 / 10);
+    wrapsTheSameWheels(0.05f);
     lod->Show(3);
     for (const char* p : {wheel, roller, arm}) EXPECT_EQ(drawn(p), nullptr) << p;
+    ASSERT_NE(drawn(belt), nullptr);
+    EXPECT_LE(drawn(belt)->triangles().size(), fineBelt * 3 / 10);
+    wrapsTheSameWheels(0.15f);
     EXPECT_EQ(drawn(hull), own(hull));
     EXPECT_EQ(drawn("MainBody/Turret/Turret_Base"), own("MainBody/Turret/Turret_Base"));
 }
