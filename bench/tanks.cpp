@@ -110,6 +110,7 @@ public:
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(from.getGravity());
         world.getSolverInfo() = from.getSolverInfo();
+        if (auto* dbvt = dynamic_cast<btDbvtBroadphase*>(from.getBroadphase())) broadphase.m_prediction = dbvt->m_prediction;
         btCollisionObjectArray& objects = from.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
             btCollisionObject* o = objects[i];

@@ -85,6 +85,7 @@ BulletTankField::BulletTankField(const TankFieldLayout& l) : s_(std::make_unique
     s.torque = l.torque;
     s.world.setGravity(btVector3(0, -9.81f, 0));
     s.world.getSolverInfo().m_numIterations = l.solverIterations;
+    s.broadphase.m_prediction = 1;  // as the component version's world
     s.heights = l.heights;
     float lo = *std::min_element(s.heights.begin(), s.heights.end());
     float hi = *std::max_element(s.heights.begin(), s.heights.end());

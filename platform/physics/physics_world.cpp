@@ -109,6 +109,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
     world_->getDispatchInfo().m_useContinuous = true;
     // Island by island, so a tank far from the view can ask fewer iterations than one near it.
     world_->getSolverInfo().m_minimumSolverBatchSize = 1;
+    // A moving body's broadphase box reaches one half-size ahead of it, so a tank under way refits and
+    // re-queries the tree every few steps instead of every step (pairs come a little earlier; contacts and
+    // queries are decided by the shapes, not the boxes).
+    broadphase_->m_prediction = 1;
     installContactCallbacks();
     // Room for a battle's contacts up front, so steady steps do not grow them.
     solid_.reserve(2048);
