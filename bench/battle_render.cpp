@@ -81,9 +81,11 @@ void MeasureFrames(benchmark::State& state, Engine& engine, RenderModule& render
     std::clock_t cpu0 = std::clock();
     double main0 = ThreadSeconds();
     auto wall0 = std::chrono::steady_clock::now();
+    double shadowDraws = 0;  // the sun's map is drawn on some frames only
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         render.Finish();
+        shadowDraws += render.stats().shadowDrawCalls;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
@@ -95,6 +97,7 @@ void MeasureFrames(benchmark::State& state, Engine& engine, RenderModule& render
     state.counters["main ms/frame"] = 1000 * mainThread / n;
     state.counters["allocs/frame"] = static_cast<double>(allocs.count()) / n;
     state.counters["draw calls"] = render.stats().drawCalls;
+    state.counters["shadow draws/frame"] = shadowDraws / n;
     state.counters["triangles"] = render.stats().triangles;
     state.counters["renderers seen"] = render.stats().visibleRenderers;
     double fragments = 0, primitives = 0;

@@ -97,15 +97,14 @@ out vec4 oColor;
 
 #if LIT
 float sunShadow() {
-    // Outside the map is lit. Each filtered tap is a 2x2 comparison; SOFT adds three more around it.
+    // Off the map is lit: the map's border reads as the far plane, so no test is needed (a branch
+    // costs llvmpipe both of its sides). A filtered tap is a 2x2 comparison; SOFT takes two, half a
+    // texel either way along a diagonal, which near the camera looks the same as four around it.
     vec3 p = vShadow;
-    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
     float z = p.z - 0.0004;
 #if SHADOWS == 2
-    vec2 o = vec2(uShadowTexel * 0.6, uShadowTexel * 0.25);
-    float s = texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o.y, o.x), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.y, -o.x), z));
-    s *= 0.25;
+    vec2 o = vec2(uShadowTexel * 0.5);
+    float s = 0.5 * (texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)));
 #else
     float s = texture(uShadowMap, vec3(p.xy, z));
 #endif

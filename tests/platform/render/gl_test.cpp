@@ -177,6 +177,23 @@ TEST_F(GlScene, the_sun_map_stays_put_while_the_view_turns_a_little_and_follows_
     EXPECT_LT(At({0.85f, 0, 0}).luminance(), 0.6f * At({-1.5f, 0, 0}).luminance());
 }
 
+TEST_F(GlScene, a_shadow_ends_where_the_sun_map_ends_instead_of_streaking_on) {
+    BuildProbe();
+    engine.scene().FindObjectOfType<platform::RenderSettings>()->shadowDistance = 8;  // a small map
+    platform::GameObject* ground = engine.scene().Find("Ground");
+    ground->transform().setPosition({0, -0.5f, 100});
+    ground->transform().setLocalScale({40, 1, 300});
+    // A wall 4 m high from beside the camera to far beyond the map; its shadow lies on its right.
+    platform::GameObject* wall = engine.scene().CreateGameObject("Wall");
+    wall->transform().setPosition({-3, 2, 50});
+    wall->transform().setLocalScale({0.5f, 4, 100});
+    render_test::AddMesh(*wall, render_test::Cube(), std::make_shared<platform::Material>(platform::Shader::Lit(), Color::white()));
+    Frame();
+    const float open = At({2, 0, 2}).luminance();
+    EXPECT_LT(At({-1.5f, 0, 2}).luminance(), 0.6f * open) << "on the map the wall shades the ground";
+    for (float x : {-1.5f, 2.0f}) EXPECT_NEAR(At({x, 0, 60}).luminance(), open, 0.1f * open) << "beyond it the ground is lit, x " << x;
+}
+
 TEST_F(GlScene, parts_sharing_a_mesh_and_a_material_draw_in_one_call_each_where_they_stand) {
     BuildProbe();
     Frame();
