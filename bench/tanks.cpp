@@ -3,6 +3,7 @@
 // heap allocations per steady step, against plain Bullet stepping a copy of the same world (bodies,
 // colliders, joints, solver settings, wheel torques).
 #include <benchmark/benchmark.h>
+#include <bullet/BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <bullet/btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -108,6 +109,10 @@ class RawCopy {
 public:
     explicit RawCopy(btDiscreteDynamicsWorld& from)
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        // The facade's sphere-box pairs go through Bullet's closed-form test.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         world.setGravity(from.getGravity());
         world.getSolverInfo() = from.getSolverInfo();
         if (auto* dbvt = dynamic_cast<btDbvtBroadphase*>(from.getBroadphase())) broadphase.m_prediction = dbvt->m_prediction;
@@ -199,6 +204,7 @@ public:
     }
 
     btDefaultCollisionConfiguration config;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     IslandSolver solver;

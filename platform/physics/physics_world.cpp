@@ -113,6 +113,12 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
     // re-queries the tree every few steps instead of every step (pairs come a little earlier; contacts and
     // queries are decided by the shapes, not the boxes).
     broadphase_->m_prediction = 1;
+    // A wheel on a box (a floor, a ramp, a crate) meets it through the closed-form sphere-box test instead
+    // of the general convex one, which iterates: most of a step's narrow phase on box ground.
+    sphereBox_.m_swapped = false;
+    boxSphere_.m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
     installContactCallbacks();
     // Room for a battle's contacts up front, so steady steps do not grow them.
     solid_.reserve(2048);

@@ -1,5 +1,7 @@
 // Layers per collider, continuous collision, collision and trigger hooks.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -195,6 +197,51 @@ TEST_F(Contacts, destroying_a_collider_from_its_own_hook_is_safe) {
     }
     seconds(2.0f);
     EXPECT_EQ(engine.scene().Find("Ball"), nullptr);
+}
+
+// Spheres and boxes meet through their own closed-form test: at the surface, whichever of the two moves,
+// from a drop, from deep inside and on a tilted face.
+TEST_F(Contacts, spheres_and_boxes_meet_at_their_surfaces_whichever_moves_and_however_deep) {
+    ground(0, 400);
+    struct Case { const char* name; float startY; };
+    const Case drops[] = {{"dropped from 2 m", 2.5f}, {"started with its centre 0.1 m inside the box", -0.1f}};
+    float x = -10;
+    std::vector<GameObject*> balls;
+    for (const Case& c : drops) {
+        GameObject* ball = object("Ball", Vector3(x += 4, c.startY, 0));
+        sphere(ball, 0.5f);
+        body(ball, 10);
+        balls.push_back(ball);
+    }
+    // A 20 degree ramp falling toward +z, its top face through the origin of its object, and a ball
+    // rolling down it.
+    GameObject* ramp = object("Ramp", Vector3(20, 5, 0));
+    ramp->transform().setRotation(Quaternion::Euler(20, 0, 0));
+    box(ramp, Vector3(4, 1, 20), Vector3(0, -0.5f, 0));
+    GameObject* roller = object("Roller", ramp->transform().TransformPoint(Vector3(0, 0.5f, 6)));
+    sphere(roller, 0.5f);
+    body(roller, 10);
+    // A box body falling onto a static ball: the pair the other way round.
+    GameObject* post = object("Post", Vector3(30, 0.5f, 0));
+    sphere(post, 0.5f);
+    GameObject* crate = object("Crate", Vector3(30, 3, 0));
+    box(crate, Vector3(1, 1, 1));
+    body(crate, 10);
+    float closest = 10, worstOffRamp = 0;
+    eachStep(object("Watch", Vector3::zero()), [&] {
+        closest = std::min(closest, Vector3::Distance(crate->transform().position(), post->transform().position()));
+        const Vector3 local = ramp->transform().InverseTransformPoint(roller->transform().position());
+        if (std::fabs(local.z) < 9.0f) worstOffRamp = std::max(worstOffRamp, std::fabs(local.y - 0.5f));
+    });
+    seconds(3.0f);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(drops[i].name);
+        EXPECT_NEAR(balls[i]->transform().position().y, 0.5f, 0.02f) << "at rest on the top face";
+        EXPECT_LT(balls[i]->GetComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
+    }
+    EXPECT_LT(worstOffRamp, 0.03f) << "the ball rolls on the tilted face, neither sinking nor hopping";
+    EXPECT_GT(ramp->transform().InverseTransformPoint(roller->transform().position()).z, 9.0f) << "down the slope";
+    EXPECT_GT(closest, 0.95f) << "a falling box stops on the ball's surface (half its side plus the radius)";
 }
 
 TEST_F(Triggers, a_body_crossing_a_static_volume_enters_stays_and_exits_once) {
