@@ -274,9 +274,11 @@ bool SameCasters(const std::vector<Caster>& a, const std::vector<Caster>& b) {
     return true;
 }
 
-// Resting bodies settle by fractions of a millimetre; a tenth of a texel does not show.
-bool CasterMoved(const Matrix4x4& was, const Matrix4x4& is, float texel) {
-    const float move = 0.1f * texel, turn = 1e-3f;
+// Resting bodies settle by fractions of a millimetre, and a track link at rest tilts by a
+// thousandth now and then: a change that moves no point of the caster by a tenth of a texel does
+// not show. `reach` is how far the caster's points lie from its origin.
+bool CasterMoved(const Matrix4x4& was, const Matrix4x4& is, float reach, float texel) {
+    const float move = 0.1f * texel, turn = move / std::max(reach, 1e-3f);
     for (int k = 0; k < 16; ++k)
         if (std::fabs(was.m[k] - is.m[k]) > (k >= 12 ? move : turn)) return true;
     return false;
@@ -861,7 +863,8 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
             it.renderer->gpu.state = made;
         }
         const uint32_t pv = it.mesh->positionVersion(), iv = it.mesh->indexVersion();
-        if (track->mesh != it.mesh || track->posVersion != pv || track->indexVersion != iv || CasterMoved(track->model, it.model, texel)) {
+        const float span = Vector3::Distance(it.box.center, {it.model.m[12], it.model.m[13], it.model.m[14]}) + it.box.extents.magnitude();
+        if (track->mesh != it.mesh || track->posVersion != pv || track->indexVersion != iv || CasterMoved(track->model, it.model, span, texel)) {
             const bool seen = track->mesh != nullptr;
             *track = {context_, it.mesh, pv, iv, it.model, 0, seen};
             moved = true;

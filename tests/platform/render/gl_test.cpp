@@ -161,6 +161,28 @@ TEST_F(GlScene, a_moving_caster_redraws_only_its_own_part_of_the_sun_map_and_sti
     EXPECT_EQ(module->stats().shadowDrawCalls, 0);
 }
 
+TEST_F(GlScene, a_tilt_that_moves_no_point_of_a_caster_by_a_tenth_of_a_texel_keeps_the_sun_map) {
+    BuildProbe();
+    // A track link's size and a beam's, both tilted by the same two thousandths of a radian.
+    struct Case {
+        float size;
+        Vector3 scale;
+        bool redraws;
+    };
+    for (Case c : {Case{0.3f, {1, 1, 1}, false}, Case{1, {12, 0.1f, 0.1f}, true}}) {
+        platform::GameObject* part = engine.scene().CreateGameObject("Part");
+        part->transform().setPosition({-2, 0.5f, 2});
+        part->transform().setLocalScale(c.scale);
+        render_test::AddMesh(*part, render_test::Cube(c.size), std::make_shared<platform::Material>(platform::Shader::Lit(), Color::white()));
+        for (int i = 0; i < 3; ++i) Frame();
+        part->transform().setRotation(platform::Quaternion::Euler(0, 0, 0.002f * platform::kRad2Deg));
+        Frame();
+        EXPECT_EQ(module->stats().shadowDrawCalls > 0, c.redraws) << c.size * c.scale.x << " m";
+        platform::DestroyImmediate(part);
+        Frame();
+    }
+}
+
 TEST_F(GlScene, the_sun_map_stays_put_while_the_view_turns_a_little_and_follows_a_wide_turn) {
     BuildProbe();
     for (int i = 0; i < 70; ++i) Frame();
