@@ -40,6 +40,7 @@ void Track_Deform_CS::Start() {
         for (int v : Movable_Vertices_List[i].intArray) outside |= v < 0 || static_cast<size_t>(v) >= Initial_Vertices.size();
     if (outside) platform::Log::Warning("Track_Deform_CS on '" + name() + "': vertex numbers beyond the mesh are skipped.");
     currentVertices = Initial_Vertices;
+    writtenShifts.assign(anchors, 0.0f);
     bodyScript = GetComponentInParent<MainBody_Setting_CS>();
 }
 
@@ -48,16 +49,26 @@ void Track_Deform_CS::Update() {
     const MainBody_Setting_CS* body = bodyScript.get();
     isVisible = body ? body->Visible_Flag : true;
     if (!isVisible) return;
+    // A belt whose wheels stand where they stood at the last write (a parked tank, a wreck) keeps its
+    // mesh: nothing to copy and bound again.
+    bool same = writtenVersion != 0 && thisMesh->positionVersion() == writtenVersion;
+    for (size_t i = 0; i < anchors; ++i) {
+        const platform::Transform* anchor = Anchor_Array[i].get();
+        const float d = anchor ? anchor->localPosition().x - Initial_Pos_Array[i] : 0.0f;
+        same = same && writtenShifts[i] == d;
+        writtenShifts[i] = d;
+    }
+    if (same) return;
     std::copy(Initial_Vertices.begin(), Initial_Vertices.end(), currentVertices.begin());
     const size_t count = currentVertices.size();
     for (size_t i = 0; i < anchors; ++i) {
-        const platform::Transform* anchor = Anchor_Array[i].get();
-        if (!anchor) continue;
-        const float d = anchor->localPosition().x - Initial_Pos_Array[i];
+        if (!Anchor_Array[i]) continue;
+        const float d = writtenShifts[i];
         for (int v : Movable_Vertices_List[i].intArray)
             if (v >= 0 && static_cast<size_t>(v) < count) currentVertices[static_cast<size_t>(v)].y += d;
     }
     thisMesh->setVertices(currentVertices);
+    writtenVersion = thisMesh->positionVersion();
 }
 
 void Track_Deform_CS::Pause(bool isPaused) { setEnabled(!isPaused); }

@@ -1,6 +1,7 @@
 #pragma once
 // Bends a scroll track's belt mesh with its road wheels: each anchor lifts its group of vertices
 // by how far it has risen since the belt was made.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ private:
     platform::Ref<platform::Component> meshOwner;
     platform::Ref<MainBody_Setting_CS> bodyScript;
     std::vector<platform::Vector3> currentVertices;
+    std::vector<float> writtenShifts;  // each anchor's rise in the vertices last written
+    uint32_t writtenVersion = 0;       // the mesh's position version right after that write
     size_t anchors = 0;
     bool isVisible = false;
 };

@@ -113,10 +113,15 @@ void Mesh::RecalculateBounds() {
         bounds_ = {};
         return;
     }
+    // Component by component in the loop: a deformed belt's thousands of vertices are bounded every frame.
     Vector3 lo = vertices_[0], hi = vertices_[0];
     for (const Vector3& p : vertices_) {
-        lo = Vector3::Min(lo, p);
-        hi = Vector3::Max(hi, p);
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        lo.z = std::min(lo.z, p.z);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+        hi.z = std::max(hi.z, p.z);
     }
     bounds_.center = (lo + hi) * 0.5f;
     bounds_.extents = (hi - lo) * 0.5f;

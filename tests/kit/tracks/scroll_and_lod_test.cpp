@@ -88,4 +88,41 @@ TEST_F(TrackLevelOfDetail, far_away_the_belt_texture_runs_as_far_as_the_tank_dri
     EXPECT_LT(moved, 0.3f);
 }
 
+TEST_F(TrackLevelOfDetail, a_still_belt_keeps_its_mesh_until_a_wheel_moves_or_something_else_writes_it) {
+    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+    cameraBehind(tank, 40.0f);
+    settle(1.0f);
+    ASSERT_FALSE(lod(tank).Tank_Is_Near());
+    auto* deform = scroll(tank, true)->GetComponent<Track_Deform_CS>();
+    ASSERT_NE(deform, nullptr);
+    ASSERT_FALSE(deform->Anchor_Array.empty() || deform->Movable_Vertices_List.empty());
+    platform::Mesh* belt = scroll(tank, true)->GetComponent<platform::MeshFilter>()->mesh();
+    ASSERT_NE(belt, nullptr);
+    platform::Time::setTimeScale(0.0f);  // no step moves a wheel meanwhile
+    frames(1);
+    const uint32_t still = belt->positionVersion();
+    frames(5);
+    EXPECT_EQ(belt->positionVersion(), still) << "nothing moved: the mesh is not written again";
+
+    struct Case {
+        const char* what;
+        bool moveWheel;   // lift the first anchor wheel by 5 cm
+        bool overwrite;   // another writer flattens the mesh
+    };
+    const Case cases[] = {{"a wheel rises", true, false}, {"the mesh is written elsewhere", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Transform* wheel = deform->Anchor_Array[0].get();
+        ASSERT_NE(wheel, nullptr);
+        if (c.moveWheel) wheel->setLocalPosition(wheel->localPosition() + Vector3(0.05f, 0.0f, 0.0f));
+        if (c.overwrite) belt->setVertices(deform->Initial_Vertices);
+        frames(1);
+        // The belt shows exactly what its wheels ask, vertex for vertex.
+        const float rise = wheel->localPosition().x - deform->Initial_Pos_Array[0];
+        const int v = deform->Movable_Vertices_List[0].intArray.front();
+        EXPECT_FLOAT_EQ(belt->vertices()[static_cast<size_t>(v)].y, deform->Initial_Vertices[static_cast<size_t>(v)].y + rise);
+        for (size_t i = 0; i < belt->vertices().size(); ++i) ASSERT_EQ(belt->vertices()[i], deform->Current_Vertices()[i]) << i;
+    }
+}
+
 }  // namespace
