@@ -387,7 +387,7 @@ private:
     uint64_t context_ = 0;
     Program& surface(int variant);
     void useSurface(int variant);
-    Program depth_, depthInstanced_, depthCopy_, sky_, billboard_, screen_, fxaa_;
+    Program depth_, depthInstanced_, depthCopy_, sky_, billboard_, screen_, screenPlain_, fxaa_;
     std::unordered_map<int, std::unique_ptr<Program>> surfaces_;  // by SurfaceVariant bits
     Program* surface_ = nullptr;                                   // the one in use
     uint64_t pass_ = 0;
@@ -512,7 +512,7 @@ void GlBackend::useSurface(int variant) {
 GlBackend::~GlBackend() {
     if (context_ != GlWindow::CurrentContextId()) return;  // the context took our names with it
     collectGarbage();
-    for (Program* p : {&depth_, &depthInstanced_, &depthCopy_, &sky_, &billboard_, &screen_, &fxaa_})
+    for (Program* p : {&depth_, &depthInstanced_, &depthCopy_, &sky_, &billboard_, &screen_, &screenPlain_, &fxaa_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : surfaces_)
         if (p->id) glDeleteProgram(p->id);
@@ -549,6 +549,7 @@ bool GlBackend::init(std::string& error) {
         !depthCopy_.build(kPostVertex, kDepthCopyFragment, nullptr, error) || !sky_.build(kSkyVertex, kSkyFragment, nullptr, error) ||
         !billboard_.build(kBillboardVertex, kBillboardFragment, nullptr, error) ||
         !screen_.build(kScreenVertex, kBillboardFragment, nullptr, error) ||
+        !screenPlain_.build(kScreenVertex, kColorFragment, nullptr, error) ||
         !fxaa_.build(kPostVertex, kPostFragment, nullptr, error))
         return false;
 
@@ -1412,9 +1413,12 @@ void GlBackend::Present2D(RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(screen_.id);
-    glUniform2f(screen_.loc("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    for (Program* p : {&screenPlain_, &screen_}) {
+        glUseProgram(p->id);
+        glUniform2f(p->loc("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    }
     glUniform1i(screen_.loc("uTex"), 0);
+    const Program* inUse = &screen_;
     glActiveTexture(GL_TEXTURE0);
     screenVbo_.write(verts.data(), verts.size() * sizeof(Vertex2D));
     glBindVertexArray(screenVao_);
@@ -1428,7 +1432,10 @@ void GlBackend::Present2D(RenderStats& stats) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, screenTexture(b.texture));
+        const Program* p = b.texture == Draw2D::kWhite ? &screenPlain_ : &screen_;
+        if (p != inUse) glUseProgram(p->id);
+        inUse = p;
+        if (p == &screen_) glBindTexture(GL_TEXTURE_2D, screenTexture(b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
     }

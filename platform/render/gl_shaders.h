@@ -239,6 +239,14 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Vertex colours alone: UI shapes without a texture skip the fetch of white on every pixel.
+inline constexpr const char* kColorFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 inline constexpr const char* kScreenVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
