@@ -109,12 +109,17 @@ void Static_Track_Piece_CS::Fitting(const Static_Track_Piece_CS& r, const Static
 }
 
 void Static_Track_Piece_CS::Slide_Control(platform::Transform& self, const Static_Track_Piece_CS& r, float rate) {
-    self.setLocalPosition(platform::Vector3::Lerp(invisiblePos, r.invisiblePos, rate));
+    // A pose equal to the one it has is not written: a standing belt keeps its transforms' versions, so
+    // their world matrices and the shadow map's record of them stay as they are.
+    const platform::Vector3 at = platform::Vector3::Lerp(invisiblePos, r.invisiblePos, rate);
+    if (!(at == self.localPosition())) self.setLocalPosition(at);
     currentAngles.y = platform::Mathf::LerpAngle(invisibleAngY, r.invisibleAngY, rate);
     // Euler (0, y, 270): the turn about Y after the link's roll, multiplied out.
     const float h = currentAngles.y * platform::Mathf::Deg2Rad * 0.5f;
     const float s = std::sin(h), c = std::cos(h);
-    self.setLocalRotation(platform::Quaternion(s * kRollZ, s * kRollW, c * kRollZ, c * kRollW));
+    const platform::Quaternion turn(s * kRollZ, s * kRollW, c * kRollZ, c * kRollW);
+    // Compared as the transform would keep it (normalised), and written as before when it differs.
+    if (!(turn.normalized() == self.localRotation())) self.setLocalRotation(turn);
 }
 
 void Static_Track_Piece_CS::Pause(bool isPaused) { setEnabled(!isPaused); }

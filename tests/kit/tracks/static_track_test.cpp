@@ -189,6 +189,53 @@ TEST_F(StaticTrack, each_wrap_swaps_every_link_to_its_sides_mesh_and_a_link_swit
     EXPECT_EQ(shown(off), wanted(off));
 }
 
+TEST_F(StaticTrack, a_piece_is_written_only_when_its_pose_changes_and_a_slide_moves_the_whole_side) {
+    platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
+    settle(1.0f);
+    Static_Track_Parent_CS& parent = track(tank);
+    ASSERT_TRUE(parent.Ready());
+    platform::Time::setTimeScale(0.0f);  // no step turns a wheel: the rates stay where they are put
+    frames(2);
+    const auto left = pieces(tank, true);
+    struct Seen {
+        uint32_t version;
+        Vector3 at;
+        platform::Quaternion turn;
+    };
+    auto look = [&] {
+        std::vector<Seen> v;
+        for (const Static_Track_Piece_CS* p : left)
+            v.push_back({p->transform().version(), p->transform().localPosition(), p->transform().localRotation()});
+        return v;
+    };
+    // Standing, the fitted pieces still settle a little from frame to frame; the rest hold their pose
+    // exactly and are not written again.
+    int kept = 0, wrong = 0;
+    std::string firstWrong;
+    for (int f = 0; f < 5; ++f) {
+        const auto before = look();
+        frames(1);
+        ASSERT_TRUE(parent.Is_Visible);
+        const auto after = look();
+        for (size_t i = 0; i < left.size(); ++i) {
+            const bool same = after[i].at == before[i].at && after[i].turn == before[i].turn;
+            if ((after[i].version == before[i].version) != same && wrong++ == 0) firstWrong = left[i]->name();
+            kept += same;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "written without a change, or changed without a write: first " << firstWrong;
+    EXPECT_GT(kept, static_cast<int>(left.size()) * 5 / 2) << "most of a standing belt is not written";
+    // A slide of half a pitch moves every piece half way to the one behind it.
+    parent.Rate_L = std::fmod(parent.Rate_L + 0.5f, 1.0f);
+    const auto before = look();
+    frames(1);
+    for (size_t i = 0; i < left.size(); ++i) {
+        EXPECT_NE(left[i]->transform().version(), before[i].version) << left[i]->name();
+        const Vector3 want = Vector3::Lerp(left[i]->Base_Position(), left[i]->Rear_Script->Base_Position(), parent.Rate_L);
+        EXPECT_LT((left[i]->transform().localPosition() - want).magnitude(), 1e-5f) << left[i]->name();
+    }
+}
+
 TEST_F(StaticTrack, a_parent_without_its_wheels_stands_still_and_survives_a_pause) {
     platform::GameObject& tank = spawnNear(Vector3(0.0f, 0.0f, 0.0f));
     Static_Track_Parent_CS& parent = track(tank);
