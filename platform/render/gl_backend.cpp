@@ -228,6 +228,20 @@ struct CasterTrack {
 // A square of shadow-map texels, [x0, x1) × [y0, y1).
 struct TexelRect {
     int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool overlaps(const TexelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool contains(const TexelRect& o) const { return x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1; }
+    bool operator==(const TexelRect&) const = default;
+};
+
+// Moving casters that share a square of the map (the parts of one tank); a group is drawn again
+// only when one of them moved, the group changed, or a square copied back reaches it.
+struct CasterGroup {
+    TexelRect rect;
+    size_t count = 0;
+    uintptr_t members = 0;  // sum of the renderers' addresses, to tell the group changed
+    bool dirty = false;
+    bool kept = false;  // matched by a group of the next frame
 };
 
 // Adds `r` to `rects`, joined with every square it overlaps or nearly touches, so the parts of one
@@ -257,6 +271,9 @@ struct Caster {
     Matrix4x4 model;
     Bounds box;
     size_t order;
+    bool moved;       // since the last frame
+    TexelRect rect{};  // moving casters: where they fall on the map
+    size_t group = 0;
 };
 
 void SortCasters(std::vector<Caster>& casters) {
@@ -446,11 +463,12 @@ private:
     } fit_;
     // The map in two layers. Casters that kept their place a while (ground, buildings, parked tanks)
     // are drawn into the still layer only when the map moves or that set changes. The map the
-    // receivers read is the still layer with the moving casters drawn over it: each frame one of them
-    // moved, the squares they covered and cover are copied back from the still layer and they are
-    // drawn again.
-    std::vector<Caster> stillCasters_, movingCasters_, drawnStill_, drawnMoving_;
-    std::vector<TexelRect> movingRects_, drawnRects_, copyRects_;
+    // receivers read is the still layer with the moving casters drawn over it, in groups: a group
+    // one of whose casters moved has the squares it covered and covers copied back from the still
+    // layer and is drawn again.
+    std::vector<Caster> stillCasters_, movingCasters_, drawnStill_, redrawn_;
+    std::vector<TexelRect> groupRects_, copyRects_;
+    std::vector<CasterGroup> casterGroups_, drawnGroups_;
     GLuint stillFbo_ = 0, stillTex_ = 0;
     Matrix4x4 drawnLightViewProj_;
     bool stillValid_ = false;
@@ -849,7 +867,6 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
 
     stillCasters_.clear();
     movingCasters_.clear();
-    bool moved = false;
     for (const Item& it : items_) {
         if (!it.renderer->castShadows || !lightFrustum.Intersects(it.box)) continue;
         bool opaque = false;
@@ -865,21 +882,61 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
         }
         const uint32_t pv = it.mesh->positionVersion(), iv = it.mesh->indexVersion();
         const float span = Vector3::Distance(it.box.center, {it.model.m[12], it.model.m[13], it.model.m[14]}) + it.box.extents.magnitude();
-        if (track->mesh != it.mesh || track->posVersion != pv || track->indexVersion != iv || CasterMoved(track->model, it.model, span, texel)) {
+        const bool moved =
+            track->mesh != it.mesh || track->posVersion != pv || track->indexVersion != iv || CasterMoved(track->model, it.model, span, texel);
+        if (moved) {
             const bool seen = track->mesh != nullptr;
             *track = {context_, it.mesh, pv, iv, it.model, 0, seen};
-            moved = true;
         } else if (!track->still()) {
             ++track->stillFrames;
         }
         auto& list = track->still() ? stillCasters_ : movingCasters_;
-        list.push_back({it.renderer, it.mesh, pv, iv, it.model, it.box, list.size()});
+        list.push_back({it.renderer, it.mesh, pv, iv, it.model, it.box, list.size(), moved});
     }
     SortCasters(stillCasters_);
     SortCasters(movingCasters_);
     const bool stillStale = !stillValid_ || std::memcmp(lightViewProj.m, drawnLightViewProj_.m, sizeof lightViewProj.m) != 0 ||
                             !SameCasters(stillCasters_, drawnStill_);
-    if (!stillStale && !moved && SameCasters(movingCasters_, drawnMoving_)) return true;
+
+    groupRects_.clear();
+    for (Caster& c : movingCasters_) {
+        c.rect = RectOf(c.box, lightViewProj, kShadowSize);
+        if (!c.rect.empty()) AddRect(groupRects_, c.rect);
+    }
+    casterGroups_.clear();
+    for (const TexelRect& r : groupRects_) casterGroups_.push_back({r, 0, 0, stillStale, false});
+    for (Caster& c : movingCasters_) {
+        if (c.rect.empty()) continue;
+        while (!casterGroups_[c.group].rect.contains(c.rect)) ++c.group;  // the merged squares hold every caster's
+        CasterGroup& g = casterGroups_[c.group];
+        ++g.count;
+        g.members += reinterpret_cast<uintptr_t>(c.renderer);
+        g.dirty = g.dirty || c.moved;
+    }
+    copyRects_.clear();
+    if (stillStale) {
+        copyRects_.push_back({0, 0, kShadowSize, kShadowSize});
+    } else {
+        for (CasterGroup& g : casterGroups_) {
+            bool same = false;
+            for (CasterGroup& o : drawnGroups_)
+                if (!o.kept && o.rect == g.rect && o.count == g.count && o.members == g.members) {
+                    o.kept = same = true;
+                    break;
+                }
+            g.dirty = g.dirty || !same;
+        }
+        // What a group of the last frame covered, where no group is the same now, goes back to the
+        // still layer; a group it reaches is drawn again.
+        for (const CasterGroup& o : drawnGroups_)
+            if (!o.kept) copyRects_.push_back(o.rect);
+        for (CasterGroup& g : casterGroups_)
+            for (const TexelRect& r : copyRects_) g.dirty = g.dirty || g.rect.overlaps(r);
+        for (const CasterGroup& g : casterGroups_)
+            if (g.dirty) copyRects_.push_back(g.rect);
+    }
+    std::swap(drawnGroups_, casterGroups_);
+    if (copyRects_.empty()) return true;  // nothing moved
 
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -887,12 +944,6 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin and open meshes cast too
     glDisable(GL_BLEND);
-    movingRects_.clear();
-    for (const Caster& c : movingCasters_) {
-        TexelRect r = RectOf(c.box, lightViewProj, kShadowSize);
-        if (r.x0 < r.x1 && r.y0 < r.y1) AddRect(movingRects_, r);
-    }
-    copyRects_.clear();
     if (stillStale) {
         std::swap(drawnStill_, stillCasters_);
         drawnLightViewProj_ = lightViewProj;
@@ -901,11 +952,6 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         drawCasters(drawnStill_, lightViewProj, stats);
-        copyRects_.push_back({0, 0, kShadowSize, kShadowSize});
-    } else {
-        // Where the moving casters stood when last drawn and where they stand now.
-        copyRects_ = drawnRects_;
-        for (const TexelRect& r : movingRects_) AddRect(copyRects_, r);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -926,9 +972,10 @@ bool GlBackend::renderShadows(Camera& cam, const RenderSettings& rs, Light& sun,
         glDisable(GL_SCISSOR_TEST);
         glDepthFunc(GL_LEQUAL);
     }
-    drawCasters(movingCasters_, lightViewProj, stats);
-    std::swap(drawnMoving_, movingCasters_);
-    std::swap(drawnRects_, movingRects_);
+    redrawn_.clear();
+    for (const Caster& c : movingCasters_)
+        if (!c.rect.empty() && drawnGroups_[c.group].dirty) redrawn_.push_back(c);
+    drawCasters(redrawn_, lightViewProj, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }

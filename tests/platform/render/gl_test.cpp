@@ -149,7 +149,7 @@ TEST_F(GlScene, a_moving_caster_redraws_only_its_own_part_of_the_sun_map_and_sti
         box->transform().setPosition({x, 0.5f, 0});
         Frame();
         if (x < -0.3f) {
-            EXPECT_LE(module->stats().shadowDrawCalls, 2) << x;
+            EXPECT_LE(module->stats().shadowDrawCalls, 3) << x;  // two squares copied back, one caster drawn
         }
     }
     EXPECT_NEAR(At({0.85f, 0, 0}).luminance(), lit, 0.05f * lit) << "the shadow it had while still is gone";
@@ -159,6 +159,31 @@ TEST_F(GlScene, a_moving_caster_redraws_only_its_own_part_of_the_sun_map_and_sti
     // Nothing moves: the map is kept as it is.
     Frame();
     EXPECT_EQ(module->stats().shadowDrawCalls, 0);
+}
+
+TEST_F(GlScene, of_two_moving_casters_only_the_one_that_moved_is_drawn_again_and_a_removed_one_leaves_no_shadow) {
+    BuildProbe();
+    platform::GameObject* box = engine.scene().Find("Box");
+    platform::GameObject* other = engine.scene().CreateGameObject("Other");
+    render_test::AddMesh(*other, render_test::Cube(), std::make_shared<platform::Material>(platform::Shader::Lit(), Color::white()));
+    // Both have moved since they were first seen, so both stay in the moving layer.
+    for (int i = 0; i < 70; ++i) {
+        box->transform().setPosition({0, 0.5f, 0.1f * static_cast<float>(i % 2)});
+        other->transform().setPosition({-6, 0.5f, 4 + 0.1f * static_cast<float>(i % 2)});
+        Frame();
+    }
+    const float lit = At({-1.5f, 0, 0}).luminance();
+    // Only the box moves: its square goes back to the still layer and the box alone is drawn.
+    box->transform().setPosition({0, 0.5f, 0.3f});
+    Frame();
+    EXPECT_LE(module->stats().shadowDrawCalls, 3);
+    EXPECT_LT(At({0.85f, 0, 0.3f}).luminance(), 0.6f * lit);
+    EXPECT_LT(At({-5.15f, 0, 4}).luminance(), 0.6f * lit) << "the other keeps its shadow";
+    // Removed, the other's shadow goes with it.
+    platform::DestroyImmediate(other);
+    Frame();
+    EXPECT_NEAR(At({-5.15f, 0, 4}).luminance(), lit, 0.05f * lit);
+    EXPECT_LT(At({0.85f, 0, 0.3f}).luminance(), 0.6f * lit);
 }
 
 TEST_F(GlScene, a_tilt_that_moves_no_point_of_a_caster_by_a_tenth_of_a_texel_keeps_the_sun_map) {
