@@ -109,10 +109,14 @@ class RawCopy {
 public:
     explicit RawCopy(btDiscreteDynamicsWorld& from)
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        // The facade's sphere-box pairs go through Bullet's closed-form test.
+        // The facade's sphere-box pairs go through Bullet's closed-form test, its sphere-terrain pairs through
+        // its own in-place triangle test.
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        terrainSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &sphereTerrain);
+        dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &terrainSphere);
         world.setGravity(from.getGravity());
         world.getSolverInfo() = from.getSolverInfo();
         if (auto* dbvt = dynamic_cast<btDbvtBroadphase*>(from.getBroadphase())) broadphase.m_prediction = dbvt->m_prediction;
@@ -205,6 +209,7 @@ public:
 
     btDefaultCollisionConfiguration config;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+    platform::SphereTerrainCreateFunc sphereTerrain, terrainSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     IslandSolver solver;

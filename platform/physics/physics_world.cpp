@@ -119,6 +119,11 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), settings_(&physicsSett
     boxSphere_.m_swapped = true;
     dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+    // A wheel on terrain tests the triangles under it in place (physics_sphere_terrain.cpp).
+    sphereTerrain_.m_swapped = false;
+    terrainSphere_.m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &sphereTerrain_);
+    dispatcher_->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &terrainSphere_);
     installContactCallbacks();
     // Room for a battle's contacts up front, so steady steps do not grow them.
     solid_.reserve(2048);

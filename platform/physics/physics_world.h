@@ -174,6 +174,12 @@ struct Joint::Impl {
     float threshold = -1;             ///< impulse threshold as applied
 };
 
+/// Sphere against height field (m_swapped: the field comes first), for wheels on terrain.
+struct SphereTerrainCreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1) override;
+};
+
 /// Per-scene physics: one Bullet world, the registered components and the step.
 class PhysicsWorld {
 public:
@@ -268,6 +274,7 @@ private:
     PhysicsSettings* settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // outlive the dispatcher
+    SphereTerrainCreateFunc sphereTerrain_, terrainSphere_;             // the same
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -244,6 +244,43 @@ TEST_F(Contacts, spheres_and_boxes_meet_at_their_surfaces_whichever_moves_and_ho
     EXPECT_GT(closest, 0.95f) << "a falling box stops on the ball's surface (half its side plus the radius)";
 }
 
+// Wheels on terrain: a ball on a height field rests on its surface and rolls down it, whichever of the two
+// the world met first (the pair comes in either order).
+TEST_F(Contacts, a_ball_on_a_height_field_rolls_down_its_surface_whichever_came_first) {
+    auto ball = [this](float z) {
+        GameObject* b = object("Ball", Vector3(2, 4, z));
+        sphere(b, 0.5f);
+        body(b, 10);
+        return b;
+    };
+    GameObject* first = ball(-2);
+    steps(1);
+    GameObject* land = object("Land", Vector3(0, 0, 0));
+    std::vector<float> h(9 * 9);
+    for (int z = 0; z < 9; ++z)
+        for (int x = 0; x < 9; ++x) h[static_cast<size_t>(z * 9 + x)] = 0.5f * static_cast<float>(x);  // 1 in 4 up +x
+    land->AddComponent<platform::TerrainCollider>()->setHeights(9, 9, 2.0f, h);
+    steps(1);
+    GameObject* second = ball(2);
+    // The surface is y = 0.25 x + 2 (sample 4, 2 m high, is the centre); a ball on it stands its radius
+    // off along the normal.
+    const Vector3 normal = Vector3(-0.25f, 1, 0).normalized();
+    auto offSurface = [&](GameObject* b) {
+        const Vector3 p = b->transform().position();
+        return Vector3::Dot(p - Vector3(0, 2, p.z), normal);
+    };
+    seconds(0.7f);  // dropped from 1.5 m: landed
+    float worst = 0;
+    eachStep(object("Watch", Vector3::zero()), [&] {
+        for (GameObject* b : {first, second}) worst = std::max(worst, std::fabs(offSurface(b) - 0.5f));
+    });
+    seconds(1.0f);
+    EXPECT_LT(worst, 0.02f) << "rolling on the surface, neither sinking nor hopping";
+    const float downFirst = 2 - first->transform().position().x, downSecond = 2 - second->transform().position().x;
+    EXPECT_GT(downFirst, 1.0f) << "down the slope";
+    EXPECT_NEAR(downSecond, downFirst, 0.1f * downFirst) << "either order rolls the same";
+}
+
 TEST_F(Triggers, a_body_crossing_a_static_volume_enters_stays_and_exits_once) {
     struct Case {
         const char* name;
