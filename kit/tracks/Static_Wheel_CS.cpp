@@ -17,8 +17,12 @@ void Static_Wheel_CS::LateUpdate() {
     const Static_Wheel_Parent_CS* group = Parent_Script.get();
     platform::Transform* wheel = thisTransform.get();
     if (!group || !wheel || !group->Is_Visible) return;
-    currentAng.y = Is_Left ? group->Left_Angle_Y : group->Right_Angle_Y;
+    const float angle = Is_Left ? group->Left_Angle_Y : group->Right_Angle_Y;
+    // A wheel of a standing tank is not turned to the angle it has: its transform keeps its version.
+    if (angle == currentAng.y && writtenVersion != 0 && wheel->version() == writtenVersion) return;
+    currentAng.y = angle;
     wheel->setLocalEulerAngles(currentAng);
+    writtenVersion = wheel->version();
 }
 
 void Static_Wheel_CS::Pause(bool isPaused) { setEnabled(!isPaused); }

@@ -1,5 +1,7 @@
 #pragma once
 // One visual wheel of a Static_Wheel_Parent_CS group: its spin is its side's angle.
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
 
@@ -21,6 +23,7 @@ public:
 private:
     platform::Ref<platform::Transform> thisTransform;
     platform::Vector3 currentAng;
+    uint32_t writtenVersion = 0;  // the transform's version right after this wheel last turned it
 };
 
 }  // namespace Varnak::Ostrak

@@ -94,6 +94,13 @@ TEST_F(TrackParts, visual_wheels_turn_by_the_belt_over_their_own_radius) {
     EXPECT_NEAR(rollers->Left_Angle_Y, -4.0f, 1e-3f);
     EXPECT_NEAR(platform::Mathf::DeltaAngle(0.0f, roller->transform().localEulerAngles().y), -4.0f, 1e-3f);
     EXPECT_EQ(rollers->Right_Angle_Y, 0.0f);
+    // Standing, the wheel is not turned again; turned by someone else, it is put back to its angle.
+    const uint32_t standing = roller->transform().version();
+    frames(2);
+    EXPECT_EQ(roller->transform().version(), standing);
+    roller->transform().setLocalEulerAngles(platform::Vector3(0.0f, 30.0f, 0.0f));
+    frames(1);
+    EXPECT_NEAR(platform::Mathf::DeltaAngle(0.0f, roller->transform().localEulerAngles().y), -4.0f, 1e-3f);
 
     // Without a radius the wheels stand still, and say why.
     rollers->Wheel_Radius = 0.0f;
