@@ -32,6 +32,14 @@ protected:
         return t ? &t->gameObject() : nullptr;
     }
     static platform::GameObject& links(platform::GameObject& tank) { return mainBody(tank).transform().Find("Static_Track")->gameObject(); }
+    /// A tank 40 m ahead of the camera, settled: it shows its scroll belts.
+    platform::GameObject& spawnFar() {
+        platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
+        cameraBehind(tank, 40.0f);
+        settle(1.0f);
+        EXPECT_FALSE(lod(tank).Tank_Is_Near());
+        return tank;
+    }
 };
 
 TEST_F(TrackLevelOfDetail, the_tank_shows_links_near_and_scroll_belts_far_switching_both_ways) {
@@ -58,9 +66,7 @@ TEST_F(TrackLevelOfDetail, the_tank_shows_links_near_and_scroll_belts_far_switch
 }
 
 TEST_F(TrackLevelOfDetail, far_away_the_belt_texture_runs_as_far_as_the_tank_drives_and_bends_over_the_wheels) {
-    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
-    cameraBehind(tank, 40.0f);
-    settle(1.0f);
+    platform::GameObject& tank = spawnFar();
     ASSERT_FALSE(lod(tank).Tank_Is_Near());
     auto* left = scroll(tank, true)->GetComponent<Track_Scroll_CS>();
     auto* right = scroll(tank, false)->GetComponent<Track_Scroll_CS>();
@@ -89,9 +95,7 @@ TEST_F(TrackLevelOfDetail, far_away_the_belt_texture_runs_as_far_as_the_tank_dri
 }
 
 TEST_F(TrackLevelOfDetail, a_still_belt_keeps_its_mesh_until_a_wheel_moves_or_something_else_writes_it) {
-    platform::GameObject& tank = spawn(Vector3(0.0f, 0.0f, 0.0f));
-    cameraBehind(tank, 40.0f);
-    settle(1.0f);
+    platform::GameObject& tank = spawnFar();
     ASSERT_FALSE(lod(tank).Tank_Is_Near());
     auto* deform = scroll(tank, true)->GetComponent<Track_Deform_CS>();
     ASSERT_NE(deform, nullptr);
