@@ -136,6 +136,44 @@ void Scene::runDisable(Component& c) {
     c.OnDisable();
 }
 
+namespace {
+// The lists of a subtree walk, kept between walks so that showing or hiding a part of a tank (a track's
+// level of detail) allocates nothing; a hook the walk runs may walk another subtree, so each level of
+// nesting has lists of its own.
+class SubtreeLists {
+public:
+    SubtreeLists() : level_(take()), components(level_.components), stack(level_.stack) {}
+    ~SubtreeLists() {
+        components.clear();
+        stack.clear();
+        --depth();
+    }
+    SubtreeLists(const SubtreeLists&) = delete;
+    SubtreeLists& operator=(const SubtreeLists&) = delete;
+
+private:
+    struct Level {
+        std::vector<Ref<Component>> components;
+        std::vector<GameObject*> stack;
+    };
+    static size_t& depth() {
+        thread_local size_t d = 0;
+        return d;
+    }
+    static Level& take() {
+        thread_local std::vector<std::unique_ptr<Level>> levels;
+        size_t& d = depth();
+        if (d == levels.size()) levels.push_back(std::make_unique<Level>());
+        return *levels[d++];
+    }
+    Level& level_;
+
+public:
+    std::vector<Ref<Component>>& components;
+    std::vector<GameObject*>& stack;
+};
+}  // namespace
+
 void Scene::activateSubtree(GameObject& root) {
     if (!runsHooks_ || staging()) {
         if (staging()) {
@@ -150,8 +188,10 @@ void Scene::activateSubtree(GameObject& root) {
         }
         return;
     }
-    std::vector<Ref<Component>> list;
-    std::vector<GameObject*> stack{&root};
+    SubtreeLists lists;
+    std::vector<Ref<Component>>& list = lists.components;
+    std::vector<GameObject*>& stack = lists.stack;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -174,8 +214,10 @@ void Scene::activateSubtree(GameObject& root) {
 
 void Scene::deactivateSubtree(GameObject& root) {
     if (!runsHooks_) return;
-    std::vector<Ref<Component>> list;
-    std::vector<GameObject*> stack{&root};
+    SubtreeLists lists;
+    std::vector<Ref<Component>>& list = lists.components;
+    std::vector<GameObject*>& stack = lists.stack;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();

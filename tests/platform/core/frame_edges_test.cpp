@@ -188,6 +188,45 @@ TEST_F(FrameEdges, a_component_added_to_a_persistent_object_in_the_frame_of_a_sw
     EXPECT_EQ(adder->added->starts, 1);
 }
 
+namespace {
+// Records its enable hooks; one of them hides or shows another subtree from inside its own hook.
+class Switcher : public Component {
+public:
+    Ref<GameObject> Other;
+    void OnEnable() override {
+        heard().push_back("on " + name());
+        if (Other) Other->SetActive(true);
+    }
+    void OnDisable() override {
+        heard().push_back("off " + name());
+        if (Other) Other->SetActive(false);
+    }
+};
+const Register<Switcher> switcherType("Test_Switcher", [](TypeBuilder<Switcher>& t) { t.base<Component>(); });
+}  // namespace
+
+TEST_F(FrameEdges, a_subtree_shown_or_hidden_from_a_hook_of_another_reaches_every_component_of_both) {
+    GameObject* a = make("A");
+    Switcher* head = a->AddComponent<Switcher>();
+    make("A1", a)->AddComponent<Switcher>();
+    make("A2", a)->AddComponent<Switcher>();
+    GameObject* b = make("B");
+    make("B1", b)->AddComponent<Switcher>();
+    make("B2", b)->AddComponent<Switcher>();
+    head->Other = b;
+    engine.Frame(0.02f);
+    for (int round = 0; round < 2; ++round) {  // the second time on the lists the first one left behind
+        heard().clear();
+        a->SetActive(false);
+        EXPECT_EQ(heard(), (std::vector<std::string>{"off A", "off B2", "off B1", "off A2", "off A1"})) << round;
+        EXPECT_FALSE(b->activeInHierarchy());
+        heard().clear();
+        a->SetActive(true);
+        EXPECT_EQ(heard(), (std::vector<std::string>{"on A", "on B1", "on B2", "on A1", "on A2"})) << round;
+        EXPECT_TRUE(b->activeInHierarchy());
+    }
+}
+
 TEST_F(FrameEdges, compaction_after_removals_anywhere_keeps_hooks_and_searches_in_creation_order) {
     // Compaction renumbers from the first removed slot on: removals at the start, the middle, the end
     // and several at once, one compaction after another, must leave every list whole and in order.
