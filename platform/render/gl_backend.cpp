@@ -993,8 +993,8 @@ void GlBackend::fitShadowMap(Camera& cam, float reach, const Light& sun) {
     for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
     radius = std::max(radius, 1.0f);
 
-    // The map stays while the sphere fits in it and fills more than half of it (zooming in refits,
-    // for finer texels).
+    // The map stays while the sphere fits in it and spans more than two fifths of it (zooming in
+    // refits, for finer texels).
     const float room = 1.25f;
     const Vector3 dir = sun.transform().forward();
     ShadowFit& f = fit_;
