@@ -148,7 +148,9 @@ protected:
 
 TEST_F(HttpTest, text_arrives_from_a_loopback_server) {
     auto op = Http::GetText(server_.Url("/text"));
-    EXPECT_TRUE(op->text().empty());  // nothing is visible before the hand-over
+    // The worker may already be done on a quick loopback; what must never show is part of the body.
+    const std::string early = op->text();
+    EXPECT_TRUE(early.empty() || early == "hello from loopback") << early;
     ASSERT_TRUE(WaitDone(*op));
     EXPECT_EQ(op->error(), "");
     EXPECT_EQ(op->status(), 200);
